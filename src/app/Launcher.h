@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// Starting the external tools goes through here, so that tests can replace it.
+class Process_Launcher {
+public:
+    struct Start_Result {
+        bool started = false;
+        QString error; // the system's reason when not started
+    };
+    struct Wait_Result {
+        bool started = false;
+        bool finished = false; // false: still running when the wait limit passed
+        int exitCode = -1;
+        QString error;
+    };
+
+    virtual ~Process_Launcher() = default;
+    // Starts `program` and returns at once; the program keeps running on its own.
+    virtual Start_Result Start_Detached(const QString& program, const QStringList& args,
+                                        const QString& workDir) = 0;
+    // Starts `program` and waits up to `limitMs` for it to end, without handling window events.
+    virtual Wait_Result Start_And_Wait(const QString& program, const QStringList& args,
+                                       const QString& workDir, int limitMs) = 0;
+};
+
+// The current implementation: QProcess unless a test installed another.
+Process_Launcher& Launcher();
+// Installs `l` (not owned); nullptr restores the QProcess implementation.
+void Set_Launcher(Process_Launcher* l);
