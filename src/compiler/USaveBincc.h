@@ -8,12 +8,17 @@
 // into the process-wide configuration image. Throws App_Error; nothing is written then.
 void Compile_Bin();
 
-// Writes bank1.bin and bank2.bin into Shared.Conf_Dir + "/bin". Throws App_Error.
+// Writes bank1.bin and bank2.bin into Shared.Conf_Dir + "/bin", creating only `bin`. Throws
+// App_Error; a missing configuration folder is reported, not made again.
 void Save_Bin();
 
-// Writes both bank files into `binDir`, creating it when missing. Throws App_Error naming the
-// folder or file that cannot be written.
+// Writes both bank files into `binDir` as a pair: both are replaced or neither. Creates
+// `binDir` when missing. Throws App_Error naming the folder or file that cannot be written.
 void Save_Bin(const QString& binDir);
+
+// Completes or undoes an interrupted Save_Bin in `binDir`, so that the two bank files on disk
+// belong together. Every reader of the bank files calls it first. Throws App_Error.
+void Recover_Bank_Files(const QString& binDir);
 
 // Serialise the frame records (16384 bytes) and the header block (2048 bytes, checksum last)
 // from `start` on; each returns the position after the last byte written.
