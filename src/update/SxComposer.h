@@ -65,6 +65,10 @@ public:
     // else into NomeDirSxNew. Throws App_Error when a file cannot be read or written.
     int Merge_Bank(int bank, const QString& outName, const QString& input);
 
+    // The stop message for a bank image to merge that no compilation wrote (another size, a
+    // header `dump` rejects), or empty. Compose asks it before anything is written.
+    QString Bank_Image_Fault() const;
+
     // Runs the five stages from `firmware`. True only when this run wrote the result file;
     // after a stop (always with a message) or an error (App_Error: a file that cannot be
     // read or written, a read-only result or folder) the previous result stays as it was and
