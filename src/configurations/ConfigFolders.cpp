@@ -24,6 +24,8 @@ int Check_New_Name(const QString& projectsDir, const QString& name)
 {
     if (name.isEmpty())
         return 107;
+    if (name.size() > Max_Configuration_Name)
+        return Name_Too_Long;
     // A separator or a dot name would put the folder outside PROJECTS; a NUL would cut the
     // name short on its way to the file system. The name must also reach the settings file
     // as it is: XML holds no control characters, and its parser turns CR LF into LF.
@@ -54,6 +56,8 @@ QString Refusal_Text(int refusal, const QString& projectsDir)
 {
     if (refusal == Missing_Projects_Folder)
         return Msg(refusal) + QDir::toNativeSeparators(projectsDir);
+    if (refusal == Name_Too_Long)
+        return Msg(refusal) + QString::number(Max_Configuration_Name);
     return Msg(refusal);
 }
 

@@ -7,9 +7,15 @@
 // is followed by the folder.
 inline constexpr int Missing_Projects_Folder = 112;
 
+// The longest name a configuration can have, in UTF-16 units: at most 240 bytes in UTF-8, under
+// the 255 every file system takes, and room for the paths below it. A longer name is refused
+// with Name_Too_Long, whose message is followed by the limit.
+inline constexpr int Max_Configuration_Name = 80;
+inline constexpr int Name_Too_Long = 856;
+
 // Creates the configuration folder `name` under `projectsDir` with its empty `bin` folder.
 // Returns 0 when created, else the number of the message that refuses the name: 107 empty,
-// 106 a folder of that name exists, 105 a name that would leave `projectsDir`, that the
+// 106 a folder of that name exists, Name_Too_Long, 105 a name that would leave `projectsDir`, that the
 // settings file could not hold as it is (a control character, CR or LF) or that the file
 // system refuses; Missing_Projects_Folder. The name is taken exactly as typed.
 int Create_Configuration_Folder(const QString& projectsDir, const QString& name);

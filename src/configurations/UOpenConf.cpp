@@ -2,6 +2,7 @@
 
 #include "app/UComon.h"
 #include "app/UserInteraction.h"
+#include "app/Settings.h"
 #include "configurations/ConfigFolders.h"
 #include "language/ULanguage.h"
 #include "widgets/Panels.h"
@@ -283,6 +284,10 @@ void TFOpenConf::Btn_RenameClick()
     if (!made.isEmpty() && Name_Conf == from)
         Name_Conf = made;
     Refresh_List(made.isEmpty() ? from : made);
+    // The active configuration's new name is stored at once: should the write at exit fail,
+    // the next start would look for a folder that is gone.
+    if (!made.isEmpty() && Shared.Conf_Name == made)
+        Save_Setting();
 }
 
 void TFOpenConf::Btn_DeleteClick()

@@ -169,7 +169,7 @@ void tst_ComposeCli::readOnlyResultIsKept()
                         (folder ? ": the folder is read-only\n" : ": the file is read-only\n"));
     QCOMPARE(Read_All(f.result), QByteArray("an earlier result"));
     QCOMPARE(
-        QDir(f.conf).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
+        Folder_Entries(f.conf),
         (QStringList{"New_sx38591.sx", "bin"}));
 }
 
@@ -223,7 +223,7 @@ void tst_ComposeCli::usersFilesBesideTheResult()
     QCOMPARE(r.exitCode, 0);
     for (int stage = 1; stage <= 5; ++stage)
         QCOMPARE(Read_All(own[stage - 1]), "mine " + QByteArray::number(stage));
-    QCOMPARE(QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+    QCOMPARE(Folder_Entries(dir),
              (QStringList{"B1.sx", "B2.sx", "B3.sx", "B4.sx", "B5.sx", "x.sx"}));
 }
 
@@ -279,7 +279,7 @@ void tst_ComposeCli::killedRunLeavesOldOrNew()
     QCOMPARE(Run_Cli(args).exitCode, 0);
     QCOMPARE(Read_All(f.result), fresh);
     QCOMPARE(
-        QDir(f.conf).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
+        Folder_Entries(f.conf),
         (QStringList{"New_sx38591.sx", "bin"}));
     QCOMPARE(f.Leftovers(), QStringList());
 #endif

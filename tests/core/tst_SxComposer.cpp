@@ -46,7 +46,7 @@ enum Tweak {
 // Everything in a folder, hidden entries included.
 QStringList Entries(const QString& dir)
 {
-    return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    return Folder_Entries(dir);
 }
 
 } // namespace

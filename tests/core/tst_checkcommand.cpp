@@ -138,7 +138,7 @@ private Q_SLOTS:
         QFETCH(int, checkCode);
         QFETCH(int, compileCode);
         Program_Folder folder;
-        folder.write("conf/ParGen.xml", "<Par_Gen><Device_Type>1</Device_Type></Par_Gen>");
+        folder.write("conf/ParGen.xml", Read_All(Test_Data("compiler/one_row_each/ParGen.xml")));
         QByteArray xml = "<Receive_Frames>";
         for (int i = 0; i < rows; ++i)
             xml += QStringLiteral("<row DataPage=\"0\" PGN=\"%1\" SA=\"0\" TransportProtocol=\"N\" "

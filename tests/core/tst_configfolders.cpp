@@ -29,6 +29,18 @@ private Q_SLOTS:
                 QFile::encodeName(m_folder->file(QStringLiteral("home/.local/share"))));
     }
 
+    // A name refused for its length says the limit; one at the limit is made.
+    void too_long_name_says_the_limit()
+    {
+        const QString longest(Max_Configuration_Name, QChar(0x4E2D)); // three bytes in UTF-8
+        QCOMPARE(Create_Configuration_Folder(Shared.Dir_Projects, longest + QLatin1Char('x')),
+                 Name_Too_Long);
+        QCOMPARE(Refusal_Text(Name_Too_Long, Shared.Dir_Projects),
+                 QStringLiteral("The name is too long; the most characters a name can have: 80"));
+        QCOMPARE(Create_Configuration_Folder(Shared.Dir_Projects, longest), 0);
+        QVERIFY(QFileInfo(Path_Join(Shared.Dir_Projects, longest)).isDir());
+    }
+
     void create_refuses_data()
     {
         QTest::addColumn<QString>("name");
@@ -40,7 +52,7 @@ private Q_SLOTS:
         QTest::newRow("dot") << QStringLiteral(".") << 105;
         QTest::newRow("dot dot") << QStringLiteral("..") << 105;
         QTest::newRow("nul") << QStringLiteral("ab") + QChar(0) + QStringLiteral("cd") << 105;
-        QTest::newRow("too long") << QString(300, QLatin1Char('x')) << 105;
+        QTest::newRow("too long") << QString(300, QLatin1Char('x')) << Name_Too_Long;
         // Names the settings file could not give back as they are.
         QTest::newRow("control character") << QStringLiteral("A\x01" "B") << 105;
         QTest::newRow("carriage return") << QStringLiteral("A\rB") << 105;
@@ -263,7 +275,7 @@ private Q_SLOTS:
             QTest::addRow("%s: dot dot", op) << rename << QStringLiteral("..") << 105;
             QTest::addRow("%s: line feed", op) << rename << QStringLiteral("A\nB") << 105;
             // Refused by the file system only when the folder is put in place.
-            QTest::addRow("%s: too long", op) << rename << QString(300, QLatin1Char('x')) << 105;
+            QTest::addRow("%s: too long", op) << rename << QString(300, QLatin1Char('x')) << Name_Too_Long;
         }
     }
     void duplicate_and_rename_refuse()

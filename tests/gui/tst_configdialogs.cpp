@@ -523,6 +523,9 @@ private Q_SLOTS:
         QCOMPARE(Shared.Conf_Name, QStringLiteral("Line 7"));
         QCOMPARE(Shared.File_ParGen, Shared.Dir_Projects + QStringLiteral("/Line 7/ParGen.xml"));
         QCOMPARE(main_label("L_Name_Conf_L2")->text(), QStringLiteral("Line 7"));
+        // Stored at once, not only at exit.
+        QVERIFY(m_env->folder.read(QStringLiteral("Tessaform.xml"))
+                    .contains("<projectname>Line 7</projectname>"));
         Forms.FTessaformeFirmWare->close();
         QVERIFY(m_env->folder.read(QStringLiteral("Tessaform.xml"))
                     .contains("<projectname>Line 7</projectname>"));

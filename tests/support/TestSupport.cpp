@@ -1,6 +1,7 @@
 #include "support/TestSupport.h"
 
 #include "app/UComon.h"
+#include "configurations/SafeFile.h"
 #include "language/ULanguage.h"
 
 #include <QDir>
@@ -175,4 +176,12 @@ QList<QStringList> Split_Csv(const QByteArray& bytes)
     if (!cell.isEmpty() || !cells.isEmpty())
         records << (cells << cell);
     return records;
+}
+
+QStringList Folder_Entries(const QString& dir)
+{
+    QStringList names =
+        QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    names.removeAll(Folder_Lock_Name);
+    return names;
 }

@@ -27,6 +27,10 @@ void Reset_Shared();
 void Open_Test_Configuration(const QString& programDir);
 
 QString Test_Data(const QString& relative);
+
+// Everything in a folder, hidden entries included, by name; without the folder's lock, which
+// every locked folder keeps for good.
+QStringList Folder_Entries(const QString& dir);
 QByteArray Read_All(const QString& path);
 
 // One run of sw38591-cli (the path ctest puts in SW38591_CLI). A run that does not finish
