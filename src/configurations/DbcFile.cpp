@@ -514,11 +514,11 @@ private:
             Name(QStringLiteral("a message identifier or a variable name"));
         }
         while (Peek().kind == Tok::Number) {
-            const qint64 v = qint64(Real(QStringLiteral("a value")));
+            const std::optional<qint64> v = Real_To_Int64(Real(QStringLiteral("a value")));
             const QString text =
                 Expect(Tok::String, QStringLiteral("the value's description in quotes")).text;
-            if (s)
-                s->values.insert(v, text);
+            if (s && v) // no signal holds a value past 64 bits
+                s->values.insert(*v, text);
         }
         Expect_Punct(';');
     }
