@@ -649,7 +649,10 @@ void Frame_Editor::hideEvent(QHideEvent* event)
 {
     QDialog::hideEvent(event);
     if (!event->spontaneous() && m_openedSize.isValid() && size() != m_openedSize)
-        Local_Settings(Data_Folder()).Set_Window_Size(Size_Key(this), size());
+        if (const QString failure =
+                Local_Settings(Data_Folder()).Set_Window_Size(Size_Key(this), size());
+            !failure.isEmpty())
+            Ui().Warning_Box(failure);
 }
 
 QSize Frame_Editor::Opening_Size()

@@ -251,7 +251,10 @@ void TFModifyFileSx::ExeUpdateFirClick()
                            .arg(QDir::toNativeSeparators(tool), started.error));
         return;
     }
-    Local_Settings(Data_Folder()).Set_Last_Com_Port(cbport->currentIndex());
+    if (const QString failure =
+            Local_Settings(Data_Folder()).Set_Last_Com_Port(cbport->currentIndex());
+        !failure.isEmpty())
+        Ui().Warning_Box(failure);
 
     Update_Record record;
     record.when = QDateTime::currentDateTime();

@@ -35,8 +35,9 @@ private Q_SLOTS:
         const QString longest(Max_Configuration_Name, QChar(0x4E2D)); // three bytes in UTF-8
         QCOMPARE(Create_Configuration_Folder(Shared.Dir_Projects, longest + QLatin1Char('x')),
                  Name_Too_Long);
-        QCOMPARE(Refusal_Text(Name_Too_Long, Shared.Dir_Projects),
-                 QStringLiteral("The name is too long; the most characters a name can have: 80"));
+        QCOMPARE(Refusal_Text(Name_Too_Long, Shared.Dir_Projects), Msg(Name_Too_Long) + "80");
+        QCOMPARE(Default_Msg(Name_Too_Long),
+                 QStringLiteral("The name is too long; the most characters a name can have: "));
         QCOMPARE(Create_Configuration_Folder(Shared.Dir_Projects, longest), 0);
         QVERIFY(QFileInfo(Path_Join(Shared.Dir_Projects, longest)).isDir());
     }
