@@ -184,6 +184,8 @@ private Q_SLOTS:
         auto* trouble = w.findChild<QListWidget*>(QStringLiteral("LB_Trouble"));
         QCOMPARE(trouble->item(trouble->count() - 1)->text(),
                  QStringLiteral("Line 5 not read: (1.1) can0 0CF004#01"));
+        w.resize(1000, 620);
+        QVERIFY(w.grab().save(Screenshot_Path(QStringLiteral("bus_check_two_buses.png"))));
 
         // The user's choice in the list.
         const int other = channel->findText(QStringLiteral("can1 (3 frames)"));
