@@ -3,6 +3,7 @@
 #include "app/UComon.h"
 #include "app/UserInteraction.h"
 #include "buscheck/CanLive.h"
+#include "configurations/InputLimits.h"
 #include "configurations/SafeFile.h"
 #include "editors/UReceive_J1939_Frames.h"
 #include "language/ULanguage.h"
@@ -285,7 +286,7 @@ void TFBus_Check::Reset_Check()
 void TFBus_Check::Load_Log(const QString& path)
 {
     Stop_Live();
-    const QByteArray text = Read_Whole_File(path);
+    const QByteArray text = Read_Input_File(path, Input_Kind::Log);
     auto check = std::make_unique<Bus_Check>(m_setup);
     try {
         For_Each_Log_Frame(text, [&](const Can_Frame& f) { check->Feed(f); });

@@ -1,6 +1,7 @@
 #include "configurations/DbcFile.h"
 
 #include "app/UComon.h"
+#include "configurations/InputLimits.h"
 #include "configurations/ConfigFiles.h"
 #include "configurations/CsvTable.h"
 #include "configurations/TextToInt.h"
@@ -736,11 +737,7 @@ Dbc_File Parse_Dbc(const QByteArray& bytes, const QString& fileName)
 
 Dbc_File Read_Dbc_File(const QString& path)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        throw App_Error(QStringLiteral("Cannot read the file %1: %2")
-                            .arg(QDir::toNativeSeparators(path), f.errorString()));
-    return Parse_Dbc(f.readAll(), path);
+    return Parse_Dbc(Read_Input_File(path, Input_Kind::Dbc), path);
 }
 
 J1939_Id Split_J1939_Id(quint32 dbcId, const QString& frameFormat)
