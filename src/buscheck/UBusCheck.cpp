@@ -61,6 +61,7 @@ enum : int {
     M_Interface = 246,
     M_No_Trouble = 247,
     M_Add_Hint = 248,
+    M_Live_Unavailable = 34,
 };
 
 constexpr int Row_Columns = 9;
@@ -359,6 +360,8 @@ void TFBus_Check::Update_Buttons()
 {
     const bool live = m_live && m_live->Running();
     Btn_Start->setEnabled(!live && CB_Plugin->count() > 0);
+    if (!Can_Live_Source::Available())
+        Btn_Start->setToolTip(Msg(M_Live_Unavailable));
     Btn_Stop->setEnabled(live);
     const bool selected = !sga_Unmatched->selectedItems().isEmpty();
     Btn_Add_Row->setEnabled(m_editor != nullptr && selected);
@@ -382,6 +385,8 @@ void TFBus_Check::Refresh()
     const Bus_Check& c = *m_check;
     QString status = m_source.isEmpty() ? QString() : m_source + QStringLiteral(" - ");
     status += Msg(M_Frames) + QString::number(c.Frames());
+    if (!Can_Live_Source::Available() && m_source.isEmpty())
+        status = Msg(M_Live_Unavailable);
     if (m_live)
         status += Msg(M_Dropped) + QString::number(m_live->Dropped());
     L_Status->setText(status);

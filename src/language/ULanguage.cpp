@@ -53,6 +53,7 @@ constexpr Default_Text Default_Texts[] = {
     {32, u"Tools"},
     {33, u"The program folder cannot be written. Configurations, firmware master files and "
          u"settings are kept in: "},
+    {34, u"The live check is not available in this build; a CAN log can be checked."},
     {100, u"Create New Configuration"},
     {101, u"Create New Configuration"},
     {102, u"Name of the new Configuration"},
