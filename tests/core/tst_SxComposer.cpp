@@ -434,8 +434,8 @@ void tst_SxComposer::fullDisk_data()
 {
     // Free room as a share of the size of the result.
     QTest::addColumn<double>("room");
-    QTest::newRow("no room for the first stage") << 0.5;
-    QTest::newRow("no room for the second stage") << 1.5;
+    QTest::newRow("no room for half the result") << 0.5;
+    QTest::newRow("no room for the end of the result") << 0.99;
 }
 
 void tst_SxComposer::fullDisk()
@@ -498,7 +498,10 @@ void tst_SxComposer::firstStageOffKeepsTheFirmware()
 void tst_SxComposer::progress()
 {
     Compose_Fixture f;
-    const QByteArrayList fw = Synthetic_Firmware();
+    QByteArrayList fw = Synthetic_Firmware();
+    // Several read blocks' worth, so that the bar moves on the way.
+    for (quint32 i = 0; i < 10000; ++i)
+        fw.insert(1, S2_Line(0x100000 + 32 * i));
     Compose_Fixture::Write(f.firmware, Join_Lines(fw));
     Sx_Composer c = f.Composer();
     QList<QPair<int, int>> steps;
@@ -506,23 +509,19 @@ void tst_SxComposer::progress()
 
     QVERIFY(c.Compose(f.firmware));
 
-    // Stage 2 reads stage 1's output: two window records became 512.
-    const int firstMaximum = 512 + int(fw.size());
-    const int secondMaximum = 512 + int(fw.size()) - 2 + 512;
-    QList<int> ends;
+    // One run of the bar from 0 to its end, which only the end of the compose reaches.
+    QVERIFY(steps.size() > 3);
+    QCOMPARE(steps.first(), qMakePair(0, 0));
+    const int maximum = steps.last().second;
+    QVERIFY(maximum > 0);
     int last = 0;
-    for (const auto& [value, maximum] : steps) {
-        if (maximum == 0) {
-            QCOMPARE(value, 0);
-            last = 0;
-            continue;
-        }
-        QVERIFY(value >= last && value <= maximum);
-        last = value;
-        if (value == maximum && (ends.isEmpty() || ends.last() != maximum))
-            ends.append(maximum);
+    for (qsizetype i = 1; i < steps.size(); ++i) {
+        QCOMPARE(steps[i].second, maximum);
+        QVERIFY(steps[i].first >= last);
+        QVERIFY(steps[i].first < maximum || i == steps.size() - 1);
+        last = steps[i].first;
     }
-    QCOMPARE(ends, (QList<int>{firstMaximum, secondMaximum}));
+    QCOMPARE(last, maximum);
 }
 
 void tst_SxComposer::srecCatReadsTheResult()
