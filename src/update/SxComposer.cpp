@@ -12,6 +12,7 @@
 #include <cstring>
 #include <exception>
 #include <limits>
+#include <memory>
 
 namespace {
 
@@ -122,33 +123,36 @@ private:
 // name once it is complete and checked.
 class Sx_Line_Writer final {
 public:
-    explicit Sx_Line_Writer(Atomic_File& file) : m_file(file) { m_buffer.reserve(Chunk + 1024); }
+    explicit Sx_Line_Writer(Atomic_File& file) : m_file(file), m_buffer(new char[Chunk]) {}
 
     void Line(const char* text, qsizetype length)
     {
-        m_buffer.append(text, length);
-        m_buffer.append("\r\n", 2);
-        if (m_buffer.size() >= Chunk)
-            Flush();
+        Raw(text, length);
+        Raw("\r\n", 2);
     }
 
     // Text as it is, line ends included.
     void Raw(const char* text, qsizetype length)
     {
-        m_buffer.append(text, length);
-        if (m_buffer.size() >= Chunk)
+        if (m_used + length > Chunk) {
             Flush();
+            if (length > Chunk)
+                return m_file.Write(text, length);
+        }
+        std::memcpy(m_buffer.get() + m_used, text, size_t(length));
+        m_used += length;
     }
 
     void Flush()
     {
-        m_file.Write(m_buffer.constData(), m_buffer.size());
-        m_buffer.resize(0);
+        m_file.Write(m_buffer.get(), m_used);
+        m_used = 0;
     }
 
 private:
     Atomic_File& m_file;
-    QByteArray m_buffer;
+    std::unique_ptr<char[]> m_buffer;
+    qsizetype m_used = 0;
 };
 
 const Bank_Window& Bank_Of(int bank)
@@ -438,8 +442,7 @@ Sx_Composer::Pass_Result Sx_Composer::Merge_Pass(Sx_Line_Reader& in, Sx_Line_Wri
             }
             int inside = -1;
             for (int b = 0; b < Bank_Count; ++b)
-                if (merging[size_t(b)] && address >= Bank_Of(b).first &&
-                    address <= Bank_Of(b).last)
+                if (merging[size_t(b)] && address >= Banks[b].first && address <= Banks[b].last)
                     inside = b;
             if (inside >= 0) {
                 if (!pass.merged[size_t(inside)]) {

@@ -1,11 +1,15 @@
 #include "update/SxVerify.h"
 
 #include "app/UComon.h"
+#include "configurations/TextToInt.h"
 
 #include <QDir>
 #include <QFile>
 
+#include <QtEndian>
+
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -147,21 +151,22 @@ QString Verify_Composed(const QString& path, const Bank_Images& images)
 
 namespace {
 
-struct Hex_Table {
-    qint8 value[256];
-    constexpr Hex_Table() : value()
+// The value of every pair of characters read as two hexadecimal digits, either case, and -1
+// for a pair that is not: one look-up per byte of a record.
+struct Hex_Pairs {
+    qint16 value[1 << 16];
+    constexpr Hex_Pairs() : value()
     {
-        for (int c = 0; c < 256; ++c)
-            value[c] = -1;
-        for (int c = '0'; c <= '9'; ++c)
-            value[c] = qint8(c - '0');
-        for (int c = 'A'; c <= 'F'; ++c)
-            value[c] = qint8(c - 'A' + 10);
-        for (int c = 'a'; c <= 'f'; ++c)
-            value[c] = qint8(c - 'a' + 10);
+        for (int high = 0; high < 256; ++high) {
+            for (int low = 0; low < 256; ++low) {
+                const int h = Hex_Value(char(high)), l = Hex_Value(char(low));
+                // The first character is the lower byte of a little-endian load.
+                value[low << 8 | high] = qint16(h < 0 || l < 0 ? -1 : h * 16 + l);
+            }
+        }
     }
 };
-constexpr Hex_Table Hex;
+constexpr Hex_Pairs Pairs_Table;
 
 // The longest record: a byte count of 255 and the count byte itself.
 constexpr int Max_Record_Bytes = 256;
@@ -195,16 +200,18 @@ void Record_Check::Line(const char* text, qsizetype length)
     if (addressBytes == 0 || digits < 2 || digits % 2 != 0 || digits > 2 * Max_Record_Bytes)
         return Fail();
     quint8 bytes[Max_Record_Bytes];
-    const auto* p = reinterpret_cast<const quint8*>(text + 2);
+    const char* p = text + 2;
     const qsizetype count = digits / 2;
+    const qint16* pairs = Pairs_Table.value;
     int bad = 0;
     unsigned sum = 0;
     for (qsizetype i = 0; i < count; ++i) {
-        const int high = Hex.value[p[2 * i]];
-        const int low = Hex.value[p[2 * i + 1]];
-        bad |= high | low;
-        bytes[i] = quint8(high << 4 | (low & 0xF));
-        sum += bytes[i];
+        quint16 pair;
+        std::memcpy(&pair, p + 2 * i, 2);
+        const int value = pairs[qFromLittleEndian(pair)];
+        bad |= value;
+        bytes[i] = quint8(value);
+        sum += quint8(value);
     }
     if (bad < 0 || bytes[0] != count - 1 || bytes[0] < addressBytes + 1)
         return Fail();
