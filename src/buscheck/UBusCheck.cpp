@@ -3,6 +3,7 @@
 #include "app/UComon.h"
 #include "app/UserInteraction.h"
 #include "buscheck/CanLive.h"
+#include "configurations/InputLimits.h"
 #include "configurations/SafeFile.h"
 #include "editors/UReceive_J1939_Frames.h"
 #include "language/ULanguage.h"
@@ -71,6 +72,7 @@ enum : int {
     M_Foreign_Tp = 982,
     M_To_Sa = 983,
     M_Most_Frames = 984,
+    M_Live_Unavailable = 34,
 };
 
 constexpr int Row_Columns = 9;
@@ -400,6 +402,8 @@ void TFBus_Check::Update_Buttons()
 {
     const bool live = m_live && m_live->Running();
     Btn_Start->setEnabled(!live && CB_Plugin->count() > 0);
+    if (!Can_Live_Source::Available())
+        Btn_Start->setToolTip(Msg(M_Live_Unavailable));
     Btn_Stop->setEnabled(live);
     const bool selected = !sga_Unmatched->selectedItems().isEmpty();
     Btn_Add_Row->setEnabled(m_editor != nullptr && selected);
@@ -423,6 +427,8 @@ void TFBus_Check::Refresh()
     const Bus_Check& c = *m_check;
     QString status = m_source.isEmpty() ? QString() : m_source + QStringLiteral(" - ");
     status += Msg(M_Frames) + QString::number(c.Frames());
+    if (!Can_Live_Source::Available() && m_source.isEmpty())
+        status = Msg(M_Live_Unavailable);
     if (m_live)
         status += Msg(M_Dropped) + QString::number(m_live->Dropped());
     if (m_from_log) {
