@@ -35,7 +35,7 @@ private Q_SLOTS:
             QVERIFY(!t.isEmpty());
             used += t != QLatin1String(" ");
         }
-        QCOMPARE(used, 486);
+        QCOMPARE(used, 511);
     }
 
     void line_data()
