@@ -149,6 +149,9 @@ wine_environment() {
         wineboot -i >/dev/null 2>&1 || true
         wineserver -w || true
     fi
+    # A wineserver that stays between the programs: a start then takes a fraction of a second
+    # instead of several.
+    wineserver -p 60
     export WINEQT_QPA_PLATFORM=${WINEQT_QPA_PLATFORM:-offscreen}
     export WINEQT_QPA_FONTDIR=$(winpath /usr/share/fonts/truetype/dejavu)
     export WINEQT_FORCE_STDERR_LOGGING=1
