@@ -16,7 +16,6 @@ rm -rf "$dir"
 
 echo "== silent install: $(basename "$installer") /S"
 "$wine" "$installer" /S
-wineserver -w
 [[ -f $dir/sw38591-cli.exe && -f $dir/sw38591.exe ]] || fail "nothing installed in $dir"
 [[ -f $dir/LANGUAGE/Deutsch.lng && -f $dir/platforms/qwindows.dll ]] || fail "incomplete: $dir"
 echo "installed into $dir_win"
@@ -37,9 +36,9 @@ cmp "$conf/bin/bank2.bin" "$repo/tests/data/compiler/one_row_each/expected/bank2
 echo "compiled in the installed folder: both bank files as expected"
 
 echo "== silent uninstall"
+# The uninstaller hands over to a copy of itself and returns at once.
 "$wine" "$dir/Uninstall.exe" /S
-wineserver -w
-for _ in $(seq 30); do [[ -f $dir/sw38591.exe ]] || break; sleep 1; done
+for _ in $(seq 120); do [[ -f $dir/sw38591.exe ]] || break; sleep 1; done
 [[ ! -f $dir/sw38591.exe && ! -f $dir/sw38591-cli.exe ]] || fail "programs left after uninstall"
 [[ -f $conf/bin/bank1.bin && -f $conf/ParGen.xml ]] || fail "PROJECTS was removed"
 echo "uninstalled; PROJECTS kept: $(cd "$dir" && find . -type f | sort | tr '\n' ' ')"
