@@ -107,6 +107,8 @@ build_qt() {
 # --- build ----------------------------------------------------------------------------------
 stage_build() {
     stage_qt
+    # Paths below the tree as relative ones: a fresh clone elsewhere (CI) finds ccache's objects.
+    export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$here}
     need_packages g++-mingw-w64-x86-64-posix cmake ninja-build qt6-base-dev qt6-base-dev-tools \
         wine64 wine
     cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
