@@ -122,6 +122,9 @@ private Q_SLOTS:
     // A link that leads outside PROJECTS would let a "configuration" be written anywhere.
     void listing_leaves_out_links_leading_outside()
     {
+#ifdef Q_OS_WIN
+        QSKIP("QFile::link makes a shortcut file on Windows, not a link");
+#endif
         QDir projects(Shared.Dir_Projects);
         projects.mkdir(QStringLiteral("Alpha"));
         QDir().mkdir(m_folder->file(QStringLiteral("elsewhere")));
@@ -209,8 +212,10 @@ private Q_SLOTS:
         m_folder->write(QStringLiteral("PROJECTS/Plant/update-log.csv"), "log");
         m_folder->write(QStringLiteral("PROJECTS/Plant/.ParGen.xml.tmp"), "half");
         m_folder->write(QStringLiteral("elsewhere/secret.txt"), "x");
+#ifndef Q_OS_WIN // there QFile::link makes a shortcut file, which is copied as any file
         QVERIFY(QFile::link(m_folder->file(QStringLiteral("elsewhere")),
                             m_folder->file(QStringLiteral("PROJECTS/Plant/link"))));
+#endif
 
         QCOMPARE(Duplicate_Configuration(Shared.Dir_Projects, QStringLiteral("Plant"),
                                          QStringLiteral("Plant 2")),
@@ -360,6 +365,9 @@ private Q_SLOTS:
                                           QStringLiteral("PLANT")),
                      106);
         } else {
+            if (Under_Wine())
+                QSKIP("Wine's MoveFileEx reports success on a rename that only changes letter "
+                      "case, but keeps the old name");
             QCOMPARE(Rename_Configuration(Shared.Dir_Projects, QStringLiteral("Plant"),
                                           QStringLiteral("PLANT")),
                      0);
@@ -381,11 +389,15 @@ private Q_SLOTS:
         m_folder->write(QStringLiteral("PROJECTS/Plant/ParGen.xml"), "<Par_Gen/>");
         QDir().mkdir(m_folder->file(QStringLiteral("PROJECTS/Other")));
         Activate_Configuration(activeOne ? QStringLiteral("Plant") : QStringLiteral("Other"));
+        if (Under_Wine())
+            QSKIP("Wine's recycle bin is a stub: nothing can be moved to it");
 
         QVERIFY(Delete_Configuration(Shared.Dir_Projects, QStringLiteral("Plant")));
         QCOMPARE(Configuration_Folders(Shared.Dir_Projects), QStringList{"Other"});
+#ifndef Q_OS_WIN // the recycle bin has no folder of its own to look into
         QCOMPARE(m_folder->read(QStringLiteral("home/.local/share/Trash/files/Plant/ParGen.xml")),
                  QByteArray("<Par_Gen/>"));
+#endif
         QCOMPARE(Shared.Conf_Name, activeOne ? QString() : QStringLiteral("Other"));
         QCOMPARE(Shared.Conf_Dir.isEmpty(), activeOne);
     }
@@ -399,6 +411,9 @@ private Q_SLOTS:
     }
     void delete_spares_what_a_link_leads_to()
     {
+#ifdef Q_OS_WIN
+        QSKIP("QFile::link makes a shortcut file on Windows, not a link");
+#endif
         QFETCH(bool, toTrash);
         m_folder->write(QStringLiteral("PROJECTS/Alpha/ParGen.xml"), "<Par_Gen/>");
         QVERIFY(QFile::link(QStringLiteral("Alpha"), m_folder->file(QStringLiteral("PROJECTS/Same"))));
