@@ -35,7 +35,7 @@ private Q_SLOTS:
             QVERIFY(!t.isEmpty());
             used += t != QLatin1String(" ");
         }
-        QCOMPARE(used, 506);
+        QCOMPARE(used, 512);
     }
 
     void line_data()
