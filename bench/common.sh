@@ -35,8 +35,8 @@ Median_Us() {
 
 # Peak_Kb COMMAND...: the peak resident memory in KiB.
 Peak_Kb() {
-    /usr/bin/time -f %M -o "$work/peak" "$@" >/dev/null
-    cat "$work/peak"
+    /usr/bin/time -f %M -o "$work/peak" "$@" >/dev/null || true
+    tail -1 "$work/peak"
 }
 
 # Instructions COMMAND...: the instructions the command executes (callgrind), without the
