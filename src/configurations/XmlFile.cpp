@@ -347,6 +347,7 @@ void Restore_Blank_Texts(QDomDocument& doc, const QByteArray& bytes)
 
 QDomDocument Parse_Xml_Bytes(const QByteArray& bytes, const QString& name)
 {
+    Check_Xml_Depth(bytes, name);
     QDomDocument doc;
     QString reason;
     if (!doc.setContent(bytes, &reason))
@@ -355,13 +356,9 @@ QDomDocument Parse_Xml_Bytes(const QByteArray& bytes, const QString& name)
     return doc;
 }
 
-QDomDocument Load_Xml_File(const QString& path)
+QDomDocument Load_Xml_File(const QString& path, Input_Kind kind)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        throw App_Error(QStringLiteral("Cannot read the file %1: %2")
-                            .arg(QDir::toNativeSeparators(path), f.errorString()));
-    return Parse_Xml_Bytes(f.readAll(), path);
+    return Parse_Xml_Bytes(Read_Input_File(path, kind), path);
 }
 
 QString Child_Text(const QDomNode& parent, const QString& name, bool* found)
