@@ -18,6 +18,8 @@ packages=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools libgl-dev
           nsis)
 # The reference readers tools/acceptance/compare.py compares with.
 packages+=(python3-canmatrix python3-can)
+# The benchmarks' instruction counts (bench/instructions.sh).
+packages+=(valgrind)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
