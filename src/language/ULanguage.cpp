@@ -52,6 +52,12 @@ constexpr Default_Text Default_Texts[] = {
     {32, u"Tools"},
     {33, u"The program folder cannot be written. Configurations, firmware master files and "
          u"settings are kept in: "},
+    {61, u"Error! Name project is not valid: CON, PRN, AUX, NUL, COM1 to COM9 and LPT1 to LPT9 are names of devices on Windows, also with an extension"},
+    {62, u"Error! Name project is not valid: it may not hold any of the characters < > : \" / \\ | ? *"},
+    {63, u"Error! Name project is not valid: it may not end in a blank or a dot"},
+    {64, u"Error! Name project is not valid: it may not begin with a blank"},
+    {65, u"Error! Name project is not valid: it may have at most "},
+    {66, u" characters"},
     {100, u"Create New Configuration"},
     {101, u"Create New Configuration"},
     {102, u"Name of the new Configuration"},
