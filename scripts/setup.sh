@@ -15,7 +15,7 @@ fi
 
 packages=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools libgl-dev
           qt6-serialport-dev qt6-serialbus-dev fonts-dejavu-core srecord poppler-utils
-          nsis)
+          nsis qt6-translations-l10n)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

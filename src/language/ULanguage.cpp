@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/UComon.h"
+#include "language/QtTranslations.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -58,6 +59,7 @@ constexpr Default_Text Default_Texts[] = {
     {64, u"Error! Name project is not valid: it may not begin with a blank"},
     {65, u"Error! Name project is not valid: it may have at most "},
     {66, u" characters"},
+    {67, u"en"},
     {100, u"Create New Configuration"},
     {101, u"Create New Configuration"},
     {102, u"Name of the new Configuration"},
@@ -165,6 +167,28 @@ constexpr Default_Text Default_Texts[] = {
     {319, u"Software Settings"},
     {320, u"Jump into next field in the tables by pressing the Enter Key"},
     {321, u"Enable Auto Size of Table Columns by Double Click"},
+    {322, u"Save as PDF…"},
+    {323, u"Save as CSV…"},
+    {324, u"Print…"},
+    {325, u"CSV files (*.csv)"},
+    {326, u"Save the differences"},
+    {327, u"The differences were written to "},
+    {328, u"Date"},
+    {329, u"Tool"},
+    {330, u"What was written"},
+    {331, u"Result"},
+    {332, u"Appendix: SHA-256 of the files handed to the update tools"},
+    {333, u"Customer"},
+    {334, u"Site or machine"},
+    {335, u"Serial number of the converter"},
+    {336, u"Technician"},
+    {337, u"Signatures"},
+    {338, u"Date"},
+    {339, u"Name"},
+    {340, u"Signature"},
+    {341, u"Report details"},
+    {342, u"Who and where the report is for (kept with the configuration)"},
+    {343, u"File"},
     {400, u"Set Communication"},
     {401, u"Set Communication Setting"},
     {402, u" Select Device "},
@@ -657,7 +681,9 @@ bool Read_Lng_File(const QString& path)
     return true;
 }
 
-void Load_Language()
+namespace {
+
+void Read_Language_Files()
 {
     Load_Default_Language();
     // A name that would leave the language folder is never used to build a path; it is kept
@@ -673,4 +699,14 @@ void Load_Language()
     const QString english = Path_Join(Shared.Dir_Language, QStringLiteral("English.lng"));
     if (QFileInfo(english).isFile())
         Read_Lng_File(english);
+}
+
+} // namespace
+
+// Qt's own texts (standard buttons, file and print dialogs) follow the language.
+void Load_Language()
+{
+    Read_Language_Files();
+    Install_Qt_Translations(Msg(Qt_Language_Code).trimmed(),
+                            Qt_Translation_Folders(Shared.Dir_Program));
 }
