@@ -1,6 +1,7 @@
 #include "Commands.h"
 #include "app/UComon.h"
 #include "buscheck/BusCheck.h"
+#include "configurations/InputLimits.h"
 #include "configurations/SafeFile.h"
 #include "language/ULanguage.h"
 
@@ -42,7 +43,7 @@ int Cmd_Buscheck(const QStringList& args, QTextStream& out, QTextStream& err)
     Load_Default_Language();
     try {
         Bus_Check check(Load_Bus_Check_Setup(confDir));
-        const QByteArray text = Read_Whole_File(logFile);
+        const QByteArray text = Read_Input_File(logFile, Input_Kind::Log);
         try {
             For_Each_Log_Frame(text, [&](const Can_Frame& f) { check.Feed(f); });
         } catch (const App_Error& e) {

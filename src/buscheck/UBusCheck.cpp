@@ -3,6 +3,7 @@
 #include "app/UComon.h"
 #include "app/UserInteraction.h"
 #include "buscheck/CanLive.h"
+#include "configurations/InputLimits.h"
 #include "configurations/SafeFile.h"
 #include "editors/UReceive_J1939_Frames.h"
 #include "language/ULanguage.h"
@@ -60,6 +61,7 @@ enum : int {
     M_Interface = 246,
     M_No_Trouble = 247,
     M_Add_Hint = 248,
+    M_Live_Unavailable = 34,
 };
 
 constexpr int Row_Columns = 9;
@@ -285,7 +287,7 @@ void TFBus_Check::Reset_Check()
 void TFBus_Check::Load_Log(const QString& path)
 {
     Stop_Live();
-    const QByteArray text = Read_Whole_File(path);
+    const QByteArray text = Read_Input_File(path, Input_Kind::Log);
     auto check = std::make_unique<Bus_Check>(m_setup);
     try {
         For_Each_Log_Frame(text, [&](const Can_Frame& f) { check->Feed(f); });
@@ -358,6 +360,8 @@ void TFBus_Check::Update_Buttons()
 {
     const bool live = m_live && m_live->Running();
     Btn_Start->setEnabled(!live && CB_Plugin->count() > 0);
+    if (!Can_Live_Source::Available())
+        Btn_Start->setToolTip(Msg(M_Live_Unavailable));
     Btn_Stop->setEnabled(live);
     const bool selected = !sga_Unmatched->selectedItems().isEmpty();
     Btn_Add_Row->setEnabled(m_editor != nullptr && selected);
@@ -381,6 +385,8 @@ void TFBus_Check::Refresh()
     const Bus_Check& c = *m_check;
     QString status = m_source.isEmpty() ? QString() : m_source + QStringLiteral(" - ");
     status += Msg(M_Frames) + QString::number(c.Frames());
+    if (!Can_Live_Source::Available() && m_source.isEmpty())
+        status = Msg(M_Live_Unavailable);
     if (m_live)
         status += Msg(M_Dropped) + QString::number(m_live->Dropped());
     L_Status->setText(status);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/UComon.h"
+#include "configurations/InputLimits.h"
 #include "language/QtTranslations.h"
 
 #include <QFile>
@@ -53,6 +54,7 @@ constexpr Default_Text Default_Texts[] = {
     {32, u"Tools"},
     {33, u"The program folder cannot be written. Configurations, firmware master files and "
          u"settings are kept in: "},
+    {34, u"The live check is not available in this build; a CAN log can be checked."},
     {61, u"Error! Name project is not valid: CON, PRN, AUX, NUL, COM1 to COM9 and LPT1 to LPT9 are names of devices on Windows, also with an extension"},
     {62, u"Error! Name project is not valid: it may not hold any of the characters < > : \" / \\ | ? *"},
     {63, u"Error! Name project is not valid: it may not end in a blank or a dot"},
@@ -469,6 +471,11 @@ constexpr Default_Text Default_Texts[] = {
     {849, u"Error! No configuration compiled in this update"},
     {850, u"Keys of the main window: Alt+1 or Ctrl+N new configuration, Ctrl+O open, Alt+2 to Alt+5 steps 2 to 5, F1 information, Ctrl+, options, Ctrl+Q close"},
     {851, u" (present)"},
+    {852, u"Another configurator is already running with this program folder; this one ends: "},
+    {853, u"This file was changed by another program after this window opened it: "},
+    {854, u"Save this window's values over it? (No: more choices)"},
+    {855, u"Load the file as it is now? The changes made in this window are lost. (No: back to the window)"},
+    {856, u"The name is too long; the most characters a name can have: "},
     {900, u"Row Already used. Do you want to overwrite the values?"},
     {901, u"Error in the Copy values!!! Copy a valid row before Paste it"},
     {902, u"Error!!! Copy a valid row before Paste it"},
@@ -529,6 +536,16 @@ constexpr Default_Text Default_Texts[] = {
     {957, u"Append"},
     {958, u"Columns not imported (not in the table): "},
     {959, u"The rows of the file do not fit into the table. Rows: "},
+    {960, u"Nothing was imported; the table is unchanged."},
+    {961, u"The file holds no row."},
+    {962, u"Row "},
+    {963, u", column "},
+    {964, u": not a check-box value: "},
+    {965, u". A check box takes Y/N, 1/0, x/empty, yes/no, true/false, ja/nein, oui/non, sì/no, sí/no."},
+    {966, u"CSV, separated by commas"},
+    {967, u"CSV, separated by semicolons"},
+    {968, u"Set for the ticked"},
+    {969, u"Source Address"},
 };
 
 // Windows-1252 differs from Latin-1 only in 0x80..0x9F; unassigned bytes map to themselves.
@@ -662,7 +679,7 @@ void Apply_Lng_Line(const QString& line)
 bool Read_Lng_File(const QString& path)
 {
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    if (!f.open(QIODevice::ReadOnly) || f.size() > Input_Size_Limit(Input_Kind::Language))
         return false;
     const QString all = Decode_Lng_Bytes(f.readAll());
     // CR LF, LF or CR end a line.
