@@ -2,6 +2,7 @@
 #include "app/UComon.h"
 #include "configurations/CsvTable.h"
 #include "configurations/DbcFile.h"
+#include "configurations/InputLimits.h"
 #include "configurations/SafeFile.h"
 #include "configurations/TextToInt.h"
 #include "editors/FrameTables.h"

@@ -1,6 +1,7 @@
 #include "report/ReportDetails.h"
 
 #include "app/UComon.h"
+#include "configurations/InputLimits.h"
 #include "configurations/SafeFile.h"
 
 #include <QFileInfo>
@@ -10,8 +11,6 @@
 #include <utility>
 
 namespace {
-
-constexpr qint64 Largest_Details_File = 16 * 1024;
 
 using Field = QString Report_Details::*;
 constexpr std::array<std::pair<const char*, Field>, 4> Fields = {{
@@ -36,12 +35,11 @@ Report_Details Read_Report_Details(const QString& confDir)
 {
     Report_Details d;
     const QString path = Path_Join(confDir, Report_Details_File_Name);
-    const QFileInfo info(path);
-    if (!info.isFile() || info.size() > Largest_Details_File)
+    if (!QFileInfo(path).isFile())
         return d;
     QByteArray bytes;
     try {
-        bytes = Read_Whole_File(path);
+        bytes = Read_Input_File(path, Input_Kind::Settings);
     } catch (const App_Error&) {
         return d;
     }

@@ -16,8 +16,8 @@ struct Report_Details {
 
 inline const QString Report_Details_File_Name = QStringLiteral("report-details.txt");
 
-// The details kept in `confDir`; empty ones when there is no file. A file that is no such
-// record (too large, not text) gives empty details: it is only ever a help for typing.
+// The details kept in `confDir`; empty ones when there is no file. A file that cannot be read
+// or is beyond the size of a settings file gives empty details: they only help typing.
 Report_Details Read_Report_Details(const QString& confDir);
 
 // Writes the details into `confDir` atomically. Throws App_Error naming the file.

@@ -38,7 +38,7 @@ private Q_SLOTS:
             QVERIFY(!t.isEmpty());
             used += t != QLatin1String(" ");
         }
-        QCOMPARE(used, 510);
+        QCOMPARE(used, 526);
     }
 
     void line_data()
