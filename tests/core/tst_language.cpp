@@ -38,7 +38,7 @@ private Q_SLOTS:
             QVERIFY(!t.isEmpty());
             used += t != QLatin1String(" ");
         }
-        QCOMPARE(used, 526);
+        QCOMPARE(used, 535);
     }
 
     void line_data()
