@@ -113,7 +113,7 @@ private Q_SLOTS:
                          "</Receive_Frames>"
                              + Comment);
             const Pair_Run r = Run_Together(a, b);
-            QVERIFY2(r.codeA == 0 && r.codeB == 0, r.errA + r.errB);
+            QVERIFY2(r.codeA == 0 && r.codeB == 0, (r.errA + r.errB).constData());
             const QByteArray now = Read_All(table);
             const int stored = int(now.count("Mnemonic=\"Stored\""));
             const int rowsA = int(now.count("Mnemonic=\"RunA\""));
