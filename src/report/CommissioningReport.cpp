@@ -356,6 +356,14 @@ QList<Report_Block> Update_Log_Blocks(const QString& confDir, QList<Report_Block
     const qsizetype skipped = std::max<qsizetype>(0, records.size() - Report_Update_Records);
     if (skipped > 0)
         out << Block(Report_Block::Kind::Line, Msg(M::More_Records) + QString::number(skipped));
+    if (!headers.contains(QStringLiteral("time"))) {
+        // Not a record the program wrote: shown as it is.
+        QList<QStringList> rows;
+        for (qsizetype i = skipped; i < records.size(); ++i)
+            rows << (records[i] + QStringList(headers.size(), QString())).mid(0, headers.size());
+        out << Table(headers, rows);
+        return out;
+    }
     QList<Update_Log_Entry> entries;
     for (qsizetype i = skipped; i < records.size(); ++i)
         entries << Update_Log_Entry::Of(headers, records[i]);

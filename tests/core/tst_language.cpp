@@ -38,7 +38,7 @@ private Q_SLOTS:
             QVERIFY(!t.isEmpty());
             used += t != QLatin1String(" ");
         }
-        QCOMPARE(used, 535);
+        QCOMPARE(used, 541);
     }
 
     void line_data()
