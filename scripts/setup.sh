@@ -15,7 +15,7 @@ fi
 
 packages=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools libgl-dev
           qt6-serialport-dev qt6-serialbus-dev fonts-dejavu-core srecord poppler-utils
-          nsis)
+          nsis qt6-translations-l10n)
 # The reference readers tools/acceptance/compare.py compares with.
 packages+=(python3-canmatrix python3-can)
 # The benchmarks' instruction counts (bench/instructions.sh).

@@ -7,21 +7,31 @@
 // is followed by the folder.
 inline constexpr int Missing_Projects_Folder = 112;
 
-// The longest name a configuration can have, in UTF-16 units: at most 240 bytes in UTF-8, under
-// the 255 every file system takes, and room for the paths below it. A longer name is refused
-// with Name_Too_Long, whose message is followed by the limit.
-inline constexpr int Max_Configuration_Name = 80;
-inline constexpr int Name_Too_Long = 856;
-
 // Creates the configuration folder `name` under `projectsDir` with its empty `bin` folder.
 // Returns 0 when created, else the number of the message that refuses the name: 107 empty,
-// 106 a folder of that name exists, Name_Too_Long, 105 a name that would leave `projectsDir`, that the
+// a rule of Portable_Name_Rule, 106 a folder of that name exists, 105 a name that the
 // settings file could not hold as it is (a control character, CR or LF) or that the file
 // system refuses; Missing_Projects_Folder. The name is taken exactly as typed.
 int Create_Configuration_Folder(const QString& projectsDir, const QString& name);
 
+// A configuration is copied between PCs as a folder, so its name must be one that every
+// system, Windows included, can hold, wherever it was made. The refusals name the rule broken.
+inline constexpr int Configuration_Name_Limit = 64; // leaves room below Windows' path limit
+inline constexpr int Name_Reserved_Device = 61;       // CON, PRN, AUX, NUL, COM1-9, LPT1-9
+inline constexpr int Name_Forbidden_Character = 62;   // < > : " / \ | ? *
+inline constexpr int Name_Trailing_Blank_Or_Dot = 63;
+inline constexpr int Name_Leading_Blank = 64;
+inline constexpr int Name_Too_Long = 65; // followed by the limit and message 66
+
+// The first of the rules above that `name` breaks, or 0.
+int Portable_Name_Rule(const QString& name);
+
 // The text of a refusal of Create_Configuration_Folder.
 QString Refusal_Text(int refusal, const QString& projectsDir);
+
+// The name Duplicate proposes for a copy of `from`: "from (2)", or the next number free among
+// `existing` (ignoring letter case), within the length limit.
+QString Proposed_Copy_Name(const QStringList& existing, const QString& from);
 
 // Makes `name` the active configuration (Conf_Name, Conf_Dir, the three file paths); an empty
 // name leaves no configuration active. Returns whether one is active.

@@ -1,5 +1,7 @@
 #include "editors/FrameTables.h"
 
+#include "language/ULanguage.h"
+
 namespace {
 
 template <typename Row> Row Row_From_Cells(const Frame_Cells& cells)
@@ -179,7 +181,7 @@ QStringList Frame_File_Warnings(const Frame_Table_Kind& kind, const QString& par
     QStringList texts;
     for (const Frame_Warning& w :
          kind.warnings(content.rows, Read_Frame_Context(parGenPath), content.reduced))
-        texts << QStringLiteral("row %1: %2").arg(w.row).arg(Warning_Text(w));
+        texts << Msg(912) + QString::number(w.row) + QStringLiteral(": ") + Warning_Text(w);
     return texts;
 }
 

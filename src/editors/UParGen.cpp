@@ -248,6 +248,9 @@ void TFParGen::Set_Lang()
     GB_J1939->setTitle(Msg(405));
     GB_DeviceNet_Slave->setTitle(Msg(413));
     GB_Ethernet->setTitle(Msg(416));
+    // The window has no slots of its own for its buttons; the dialogs' common ones serve.
+    Btn_OK->setText(Msg(Msg_Box_Yes + 2));
+    Btn_Cancel->setText(Msg(Msg_Box_Yes + 3));
 
     const std::pair<QWidget*, int> hints[] = {{CB_Select_Device, 422},
                                               {CB_Baud_J1939, 423},

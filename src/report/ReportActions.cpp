@@ -4,6 +4,7 @@
 #include "app/UserInteraction.h"
 #include "language/ULanguage.h"
 #include "report/CommissioningReport.h"
+#include "report/ReportDetailsDialog.h"
 #include "report/ReportPages.h"
 
 #include <QDateTime>
@@ -62,6 +63,8 @@ void Save_Report_Pdf(QWidget* parent)
     Guarded([&] {
         if (Shared.Conf_Dir.isEmpty())
             throw App_Error(Msg(18));
+        if (!Ask_Report_Details(parent, Shared.Conf_Dir))
+            return;
         QFileDialog dialog(parent, Msg(Msg_Save_Caption),
                            Path_Join(Shared.Conf_Dir, Shared.Conf_Name + QStringLiteral("-report.pdf")),
                            Msg(Msg_Pdf_Filter));
@@ -82,6 +85,8 @@ void Print_Report(QWidget* parent)
     Guarded([&] {
         if (Shared.Conf_Dir.isEmpty())
             throw App_Error(Msg(18));
+        if (!Ask_Report_Details(parent, Shared.Conf_Dir))
+            return;
         // Made before the dialog: a configuration that cannot be compiled asks for no printer.
         const Report_Document doc = Active_Report();
         Printer().Print(parent, [&](QPagedPaintDevice& device) { Draw_Report(doc, device); });
