@@ -32,12 +32,13 @@ private Q_SLOTS:
     // A name refused for its length says the limit; one at the limit is made.
     void too_long_name_says_the_limit()
     {
-        const QString longest(Max_Configuration_Name, QChar(0x4E2D)); // three bytes in UTF-8
+        const QString longest(Configuration_Name_Limit, QChar(0x4E2D)); // three bytes in UTF-8
         QCOMPARE(Create_Configuration_Folder(Shared.Dir_Projects, longest + QLatin1Char('x')),
                  Name_Too_Long);
-        QCOMPARE(Refusal_Text(Name_Too_Long, Shared.Dir_Projects), Msg(Name_Too_Long) + "80");
-        QCOMPARE(Default_Msg(Name_Too_Long),
-                 QStringLiteral("The name is too long; the most characters a name can have: "));
+        QCOMPARE(Refusal_Text(Name_Too_Long, Shared.Dir_Projects),
+                 Msg(Name_Too_Long) + "64" + Msg(Name_Too_Long + 1));
+        QCOMPARE(Default_Msg(Name_Too_Long) + "64" + Default_Msg(Name_Too_Long + 1),
+                 QStringLiteral("Error! Name project is not valid: it may have at most 64 characters"));
         QCOMPARE(Create_Configuration_Folder(Shared.Dir_Projects, longest), 0);
         QVERIFY(QFileInfo(Path_Join(Shared.Dir_Projects, longest)).isDir());
     }
