@@ -10,6 +10,7 @@
 #include "app/UserInteraction.h"
 #include "configurations/SafeFile.h"
 #include "language/ULanguage.h"
+#include "widgets/ConfNameLabel.h"
 #include "widgets/FrameGrid.h"
 
 #include <QAction>
@@ -28,6 +29,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QShowEvent>
 #include <QStyle>
 #include <QTimer>
@@ -104,6 +106,28 @@ QString Shortcut_Hint(QKeyCombination key)
            QLatin1Char(')');
 }
 
+// Ctrl+Enter as a user names it: the main keyboard's Return and the keypad's Enter both work.
+QList<QKeySequence> Ok_Keys()
+{
+    return {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter),
+            QKeySequence(Qt::CTRL | Qt::Key_S)};
+}
+
+QString Ok_Hint()
+{
+    return QStringLiteral(" (") +
+           QKeySequence(Qt::CTRL | Qt::Key_Enter).toString(QKeySequence::NativeText) +
+           QStringLiteral(", ") +
+           QKeySequence(Qt::CTRL | Qt::Key_S).toString(QKeySequence::NativeText) +
+           QLatin1Char(')');
+}
+
+QString Cancel_Hint()
+{
+    return QStringLiteral(" (") + QKeySequence(Qt::Key_Escape).toString(QKeySequence::NativeText) +
+           QLatin1Char(')');
+}
+
 } // namespace
 
 // Defers the checks until a change of many cells is complete.
@@ -140,6 +164,7 @@ Frame_Editor::Frame_Editor(const Frame_Table_Kind& kind, QWidget* parent)
     title->addWidget(L_SW_Code);
     title->addSpacing(16);
     title->addWidget(L_SW_Desc, 1);
+    title->addWidget(new Conf_Name_Label(this));
     layout->addLayout(title);
 
     sga = new Frame_Grid(this);
@@ -200,6 +225,15 @@ Frame_Editor::Frame_Editor(const Frame_Table_Kind& kind, QWidget* parent)
     m_warningArea = listArea(L_Warnings);
     layout->addWidget(m_errorArea);
     layout->addWidget(m_warningArea);
+    L_Own_Address = new QLabel(this);
+    L_Own_Address->setObjectName(QStringLiteral("L_Own_Address"));
+    L_Own_Address->setWordWrap(true);
+    L_Own_Address->setStyleSheet(QStringLiteral("QLabel { color: #7A4E00; }"));
+    L_Own_Address->hide();
+    layout->addWidget(L_Own_Address);
+    // However long the lists, the table keeps a useful number of rows in view.
+    sga->setMinimumHeight(sga->horizontalHeader()->sizeHint().height() +
+                          6 * sga->verticalHeader()->defaultSectionSize() + 2 * sga->frameWidth());
 
     auto* buttons = new QHBoxLayout;
     const std::array<void (Frame_Editor::*)(), 6> handlers = {
@@ -288,6 +322,13 @@ Frame_Editor::Frame_Editor(const Frame_Table_Kind& kind, QWidget* parent)
     buttons->addStretch(1);
     layout->addLayout(buttons);
 
+    // OK from anywhere in the window, also from an open cell, whose text it keeps.
+    for (const QKeySequence& key : Ok_Keys()) {
+        auto* ok = new QShortcut(key, this);
+        ok->setContext(Qt::WindowShortcut);
+        connect(ok, &QShortcut::activated, this, [this] { Guarded([&] { Btn_OKClick(); }); });
+    }
+
     resize(m_kind.client_width, Frame_Client_Height);
     Set_Lang();
 }
@@ -302,6 +343,9 @@ void Frame_Editor::Set_Lang()
         m_buttons[i]->setToolTip(Msg(m + Frame_Msg::Button_Hints + i) +
                                  Shortcut_Hint(Button_Keys[i]));
     }
+    m_buttons[0]->setToolTip(m_buttons[0]->toolTip() + Ok_Hint());
+    m_buttons[1]->setToolTip(m_buttons[1]->toolTip() + Cancel_Hint());
+    L_Own_Address->setText(Msg(Warning_Msg::Own_Address_Unset));
     Btn_Undo->setText(Msg(Live_Msg::Undo));
     Btn_Undo->setToolTip(Msg(Live_Msg::Undo_Hint));
     Btn_Redo->setText(Msg(Live_Msg::Redo));
@@ -465,32 +509,48 @@ void Frame_Editor::Btn_RedoClick()
 void Frame_Editor::Update_Checks()
 {
     const QList<Frame_Cells> rows = Rows();
-    m_failures = m_kind.all_checks(rows, Old_Hardware);
+    m_failures = m_kind.cell_checks(rows, Old_Hardware);
     m_warnings = m_kind.warnings(rows, m_context, Old_Hardware);
     m_bytesUsed = m_kind.bytes_used(rows);
 
     QHash<quint32, Cell_Note> notes;
     QList<List_Entry> errors, warnings;
+    // A cell is named once in its list, however many texts its tooltip carries.
+    const auto listOnce = [&notes](QList<List_Entry>& list, int col, int row) {
+        if (notes.value(Cell_Key(col, row)).tip.isEmpty())
+            list.append({col, row});
+    };
+    const auto addTip = [](Cell_Note& n, const QString& tip) {
+        n.tip += (n.tip.isEmpty() ? QString() : QStringLiteral("\n")) + tip;
+    };
     const int prefix = m_kind.msg + Frame_Msg::Error_In_Row;
     for (const Frame_Check_Failure& f : m_failures) {
         const int col = Failure_Column(f.message) + 1;
         if (col < 1)
             continue;
+        listOnce(errors, col, f.row);
         Cell_Note& n = notes[Cell_Key(col, f.row)];
         n.mark = Cell_Mark::Error;
-        n.tip = Check_Failure_Text(prefix, f);
-        errors.append({col, f.row});
+        addTip(n, Check_Failure_Text(prefix, f));
     }
-    for (const Frame_Warning& w : m_warnings) {
-        const int col = w.column + 1;
-        Cell_Note& n = notes[Cell_Key(col, w.row)];
+    const auto advise = [&](int col, int row, const QString& text) {
+        if (notes.value(Cell_Key(col, row)).mark != Cell_Mark::Error)
+            listOnce(warnings, col, row);
+        Cell_Note& n = notes[Cell_Key(col, row)];
         if (n.mark == Cell_Mark::None)
             n.mark = Cell_Mark::Warning;
-        n.tip += (n.tip.isEmpty() ? QString() : QStringLiteral("\n")) + Warning_Text(w);
-        warnings.append({col, w.row});
-    }
-    // Number cells show their value in the other base; a refused bare hex number how to write it,
-    // the first of them also under the table, where it is seen without pointing at the cell.
+        addTip(n, text);
+    };
+    for (const Frame_Warning& w : m_warnings)
+        advise(w.column + 1, w.row, Warning_Text(w));
+    // Rows a save would leave out, marked as soon as they are, not only when OK asks.
+    const QList<int> lost = Frame_Rows_Not_Saved(m_kind, rows);
+    for (int row : lost)
+        advise(m_kind.key_column, row,
+               Msg(m_kind.msg + Frame_Msg::Rows_Not_Saved) + Row_Numbers_Text(lost));
+    // Number cells show their value in the other base; a refused bare hex number how to write it
+    // when written so it would pass, the first of them also under the table, where it is seen
+    // without pointing at the cell.
     QString hexHint;
     for (int r = 0; r < rows.size(); ++r)
         for (int c = 1; c < Columns; ++c) {
@@ -502,17 +562,19 @@ void Frame_Editor::Update_Checks()
             const auto it = notes.constFind(Cell_Key(c, r + 1));
             QString tip = Number_Tip(cell);
             if (tip.isEmpty() && it != notes.constEnd() && it->mark == Cell_Mark::Error &&
-                Is_Bare_Hex(cell)) {
+                Is_Bare_Hex(cell) &&
+                Frame_Cell_Would_Pass(m_kind, rows, Old_Hardware, r + 1, c,
+                                      QStringLiteral("0x") + cell.trimmed())) {
                 tip = Msg(Live_Msg::Bare_Hex) + cell.trimmed();
                 if (hexHint.isEmpty())
                     hexHint = tip;
             }
             if (tip.isEmpty())
                 continue;
-            Cell_Note& n = notes[Cell_Key(c, r + 1)];
-            n.tip += (n.tip.isEmpty() ? QString() : QStringLiteral("\n")) + tip;
+            addTip(notes[Cell_Key(c, r + 1)], tip);
         }
     sga->Model()->Set_Notes(notes);
+    L_Own_Address->setVisible(Own_Address_Unset(m_context, Old_Hardware));
 
     const auto title = [this](int col) { return sga->Cell(col, 0); };
     L_Errors->setText(

@@ -114,6 +114,7 @@ private:
     std::array<QPushButton*, 6> m_buttons{};
     QLabel* L_Errors = nullptr;
     QLabel* L_Warnings = nullptr;
+    QLabel* L_Own_Address = nullptr; // once for the table, not on every row it concerns
     QScrollArea* m_errorArea = nullptr;
     QScrollArea* m_warningArea = nullptr;
     QLabel* L_Bytes = nullptr;

@@ -1,5 +1,7 @@
 #include "update/UBoot.h"
 
+#include "widgets/ConfNameLabel.h"
+
 #include "app/UComon.h"
 #include "app/UserInteraction.h"
 #include "compiler/ConfigImage.h"
@@ -128,7 +130,11 @@ TFBoot::TFBoot(QWidget* parent)
     title->setContentsMargins(16, 6, 16, 6);
     title->setSpacing(2);
     title->addWidget(L_SW_Code);
-    title->addWidget(L_SW_Desc);
+    auto* descLine = new QHBoxLayout;
+    descLine->addWidget(L_SW_Desc);
+    descLine->addStretch(1);
+    descLine->addWidget(new Conf_Name_Label(P_Title));
+    title->addLayout(descLine);
 
     P_IP_Address = Panel(this, "P_IP_Address", 49);
     L_IP_Address = Named(new QLabel(P_IP_Address), "L_IP_Address");
