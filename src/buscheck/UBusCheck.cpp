@@ -1,5 +1,6 @@
 #include "buscheck/UBusCheck.h"
 
+#include "app/LastFolder.h"
 #include "app/UComon.h"
 #include "app/UserInteraction.h"
 #include "buscheck/CanLive.h"
@@ -126,7 +127,11 @@ TFBus_Check::TFBus_Check(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FBus_Check"));
     Choose_Log = [this](QWidget* p) {
-        return QFileDialog::getOpenFileName(p, windowTitle(), QString(), Msg(M_Log_Filter));
+        const QString path = QFileDialog::getOpenFileName(p, windowTitle(),
+                                                          Start_Folder(Shared.Conf_Dir),
+                                                          Msg(M_Log_Filter));
+        Remember_Folder(path);
+        return path;
     };
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 6, 6, 6);

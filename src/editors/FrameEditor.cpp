@@ -5,6 +5,7 @@
 #include "editors/FrameImport.h"
 #include "editors/TableText.h"
 
+#include "app/LastFolder.h"
 #include "app/LocalSettings.h"
 #include "app/Settings.h"
 #include "app/UserInteraction.h"
@@ -15,6 +16,7 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -28,6 +30,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScreen>
 #include <QScrollBar>
 #include <QShortcut>
 #include <QShowEvent>
@@ -465,11 +468,20 @@ void Frame_Editor::Paste_Rows()
         Btn_PasteRowClick();
         return;
     }
-    const QList<QStringList> lines = Tab_Text_To_Rows(text);
+    QList<QStringList> lines = Tab_Text_To_Rows(text);
     QList<int> shown;
     for (int c = 1; c < Columns; ++c)
         if (!sga->isColumnHidden(c))
             shown << c;
+    // A block copied with its title line: the titles are no row.
+    const Csv_Layout csv = Frame_Csv_Layout(m_kind);
+    QList<QStringList> titles;
+    for (int c : shown)
+        titles << QStringList{sga->Cell(c, 0), csv.titles.value(c - 1), csv.names.value(c - 1)};
+    if (!lines.isEmpty() && Is_Header_Line(lines.first(), titles))
+        lines.removeFirst();
+    if (lines.isEmpty())
+        return;
     const int last = qMin(sga->Row_Count() - 1, start + int(lines.size()) - 1);
     bool used = false;
     for (int r = start; r <= last && !used; ++r)
@@ -729,7 +741,22 @@ QSize Frame_Editor::Opening_Size()
         for (int c : shown)
             columns += sga->columnWidth(c);
     }
-    return {qMax(m_kind.client_width, fixed + columns), Frame_Client_Height};
+    return {qMax(m_kind.client_width, fixed + columns), Opening_Height()};
+}
+
+int Frame_Editor::Opening_Height()
+{
+    // Every row in view where the screen allows it, else as many as fit; never below the size
+    // the window is made for.
+    constexpr int Title_Bar = 32;
+    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    const int available = screen ? screen->availableGeometry().height() - Title_Bar : 0;
+    const int rows = sga->horizontalHeader()->sizeHint().height() +
+                     (sga->Row_Count() - 1) * sga->verticalHeader()->defaultSectionSize() +
+                     2 * sga->frameWidth() + sga->horizontalScrollBar()->sizeHint().height();
+    layout()->activate();
+    const int around = layout()->sizeHint().height() - sga->sizeHint().height();
+    return qMax(Frame_Client_Height, qMin(available, around + rows));
 }
 
 void Frame_Editor::Apply_Layout()
@@ -869,7 +896,8 @@ void Frame_Editor::sgaDblClickCell(int row, int col)
     Auto_Size_Column(*sga, row, col);
 }
 
-QString Frame_Editor::Choose_File(bool save, int title, const QString& filter, const char* name)
+QString Frame_Editor::Choose_File(bool save, int title, const QString& filter, const char* name,
+                                  const QString& proposed)
 {
     QFileDialog dialog(this, Msg(title));
     dialog.setObjectName(QString::fromLatin1(name));
@@ -878,11 +906,16 @@ QString Frame_Editor::Choose_File(bool save, int title, const QString& filter, c
     dialog.setNameFilters({filter, QStringLiteral("* (*)")});
     if (save)
         dialog.setDefaultSuffix(QStringLiteral("csv"));
-    if (!Shared.Conf_Dir.isEmpty())
-        dialog.setDirectory(Shared.Conf_Dir);
+    const QString folder = Start_Folder(Shared.Conf_Dir);
+    if (!folder.isEmpty())
+        dialog.setDirectory(folder);
+    if (!proposed.isEmpty())
+        dialog.selectFile(proposed);
     if (Ui().Show_Modal(&dialog) != QDialog::Accepted)
         return {};
-    return dialog.selectedFiles().value(0);
+    const QString path = dialog.selectedFiles().value(0);
+    Remember_Folder(path);
+    return path;
 }
 
 void Frame_Editor::Apply_Import(const QList<Frame_Cells>& rows, int firstRow)
@@ -957,6 +990,18 @@ void Frame_Editor::Import_Csv()
             return;
         replace = box.clickedButton() == replaceButton;
     }
+    if (!replace) {
+        // As the DBC import does: what the table holds already need not come twice.
+        const QList<int> same = Rows_Already_In_Table(m_kind, table, in.rows);
+        QList<int> lines;
+        for (int i : same)
+            lines << in.lines.value(i);
+        if (!same.isEmpty() &&
+            Ui().Confirm_Box(Msg(M::Identical_Lines) + Row_Numbers_Text(lines) +
+                             Msg(M::Skip_Identical)))
+            for (int k = int(same.size()) - 1; k >= 0; --k)
+                in.rows.removeAt(same.at(k));
+    }
     const Frame_Import_Plan plan = Plan_Rows_Import(m_kind, table, Old_Hardware, in.rows, replace);
     if (plan.refusal) {
         Ui().Error_Box(Msg(M::Rows_Do_Not_Fit) + QString::number(plan.added) + Msg(916) +
@@ -974,8 +1019,11 @@ void Frame_Editor::Import_Csv()
 void Frame_Editor::Export_Csv()
 {
     sga->Commit_Edit();
-    const QString path = Choose_File(true, Import_Msg::Export_Csv, QStringLiteral("CSV (*.csv)"),
-                                     "Csv_Export_Dialog");
+    // Configuration and table in the name: exports of several machines can share a folder.
+    const QString path =
+        Choose_File(true, Import_Msg::Export_Csv, QStringLiteral("CSV (*.csv)"),
+                    "Csv_Export_Dialog",
+                    Export_File_Name(Shared.Conf_Name, QFileInfo(m_kind.file_name).baseName()));
     if (path.isEmpty())
         return;
     Write_File_Atomic(path, Csv_Text(Frame_Csv_Layout(m_kind), Frame_Saved_Rows(m_kind, Rows())));

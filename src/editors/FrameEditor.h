@@ -90,6 +90,7 @@ private:
     // Wide enough for every shown column, up to a 1366 pixel screen; past that the columns
     // share the width.
     QSize Opening_Size();
+    int Opening_Height();
     void Update_Checks();
     void Update_Title();
     // Each list as high as its lines, at most three; past that it scrolls.
@@ -100,7 +101,8 @@ private:
     void Set_Rows(const QList<Frame_Cells>& rows);
     void Set_Column_Width(int col, int width);
     // A file name from a file dialog shown through the user interaction; empty when cancelled.
-    QString Choose_File(bool save, int title, const QString& filter, const char* name);
+    QString Choose_File(bool save, int title, const QString& filter, const char* name,
+                        const QString& proposed = {});
     // Puts the rows of an import in place as one edit and shows them.
     void Apply_Import(const QList<Frame_Cells>& rows, int firstRow);
     // The questions before a save that leaves rows out; false when the user says No.

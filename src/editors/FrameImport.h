@@ -44,6 +44,18 @@ Frame_Import_Plan Plan_Dbc_Import(const Frame_Table_Kind& kind, const QList<Fram
 Frame_Import_Plan Plan_Rows_Import(const Frame_Table_Kind& kind, const QList<Frame_Cells>& table,
                                    bool reduced, const QList<Frame_Cells>& added, bool replace);
 
+// The 0-based indexes of the `added` rows that equal a filled row of `table` in every cell, an
+// untouched check box and an unticked one alike: what an append would only repeat.
+QList<int> Rows_Already_In_Table(const Frame_Table_Kind& kind, const QList<Frame_Cells>& table,
+                                 const QList<Frame_Cells>& added);
+
+// The file name an export proposes: "Plant_Receive_Frame.csv", the table alone without a name.
+QString Export_File_Name(const QString& confName, const QString& table);
+
+// Whether a pasted line is the table's own header: each of its cells names its column (a shown
+// title `titles`, the English title or the stored name of `layout`), case and blanks aside.
+bool Is_Header_Line(const QStringList& cells, const QList<QStringList>& titles);
+
 // The source address most J1939 messages of the file carry, the first one on a tie; 254 (the
 // placeholder) when the file has none.
 int Dbc_File_Source_Address(const Dbc_File& file);
@@ -64,5 +76,6 @@ inline constexpr int Button = 924, Button_Hint = 925, Dbc_File = 926, Csv_File =
                      Skipped = 946, Skip_Not_Can = 947, Skip_Standard = 948, Skip_Data_Page = 949,
                      Skip_Too_Large = 950, Skip_No_Data = 951, Skip_Duplicate = 952,
                      Skip_No_Room = 953, Cannot_Read = 954, Replace_Or_Append = 955, Replace = 956,
-                     Append = 957, Unknown_Columns = 958, Rows_Do_Not_Fit = 959;
+                     Append = 957, Unknown_Columns = 958, Rows_Do_Not_Fit = 959,
+                     Identical_Lines = 255, Skip_Identical = 256;
 }

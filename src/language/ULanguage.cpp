@@ -142,7 +142,7 @@ constexpr Default_Text Default_Texts[] = {
     {252, u"Configuration: "},
     {253, u"Added to the receive table as row "},
     {254, u"In the receive table as row "},
-    {255, u"Rows of the file identical to rows of the table: "},
+    {255, u"Lines of the file identical to rows of the table: "},
     {256, u". Skip them?"},
     {300, u"Software Options"},
     {301, u"Software Options"},
