@@ -129,12 +129,13 @@ TFBoot::TFBoot(QWidget* parent)
     auto* title = new QVBoxLayout(P_Title);
     title->setContentsMargins(16, 6, 16, 6);
     title->setSpacing(2);
-    title->addWidget(L_SW_Code);
-    auto* descLine = new QHBoxLayout;
-    descLine->addWidget(L_SW_Desc);
-    descLine->addStretch(1);
-    descLine->addWidget(new Conf_Name_Label(P_Title));
-    title->addLayout(descLine);
+    // The configuration's name beside the short product code, clear of the long description.
+    auto* codeLine = new QHBoxLayout;
+    codeLine->addWidget(L_SW_Code);
+    codeLine->addStretch(1);
+    codeLine->addWidget(new Conf_Name_Label(P_Title), 0, Qt::AlignBottom);
+    title->addLayout(codeLine);
+    title->addWidget(L_SW_Desc);
 
     P_IP_Address = Panel(this, "P_IP_Address", 49);
     L_IP_Address = Named(new QLabel(P_IP_Address), "L_IP_Address");
