@@ -166,6 +166,29 @@ class tst_workday final : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    // The settings editor says under the device ID what 0 means, in two lines in every language.
+    void own_address_note_in_every_language_data()
+    {
+        QTest::addColumn<QString>("language");
+        for (const char* l : {"English", "Deutsch", "Español", "Français", "Italiano"})
+            QTest::newRow(l) << QString::fromUtf8(l);
+    }
+    void own_address_note_in_every_language()
+    {
+        QFETCH(QString, language);
+        Fixture f;
+        QVERIFY(Read_Lng_File(QDir::cleanPath(QStringLiteral(TEST_DATA_DIR "/../../LANGUAGE/") +
+                                              language + ".lng")));
+        TFParGen w;
+        w.show();
+        auto* note = w.findChild<QLabel*>("L_J1939_DevID_Note");
+        QVERIFY(note->isVisible());
+        QCOMPARE(note->text(), Msg(251));
+        QVERIFY2(note->heightForWidth(note->width()) <= note->height(), qPrintable(note->text()));
+        QVERIFY(w.grab().save(Screenshot_Path("settings_note_" + language.left(2) + ".png")));
+        Load_Default_Language();
+    }
+
     // The converter's own address is advised against row by row only where the layout sets it
     // and it has been set; a default 0 is said once under the table.
     void own_address_advice_data()
