@@ -1,5 +1,6 @@
 #include "editors/FrameEditor.h"
 
+#include "editors/ChangedOnDisk.h"
 #include "editors/DbcPickerDialog.h"
 #include "editors/FrameCommands.h"
 #include "editors/FrameImport.h"
@@ -9,6 +10,7 @@
 #include "app/LocalSettings.h"
 #include "app/Settings.h"
 #include "app/UserInteraction.h"
+#include "configurations/InputLimits.h"
 #include "configurations/SafeFile.h"
 #include "language/ULanguage.h"
 #include "widgets/ConfNameLabel.h"
@@ -38,6 +40,8 @@
 #include <QTimer>
 #include <QUndoStack>
 #include <QVBoxLayout>
+
+#include <optional>
 #include <functional>
 #include <memory>
 
@@ -483,6 +487,23 @@ void Frame_Editor::Paste_Rows()
     if (lines.isEmpty())
         return;
     const int last = qMin(sga->Row_Count() - 1, start + int(lines.size()) - 1);
+    // A spreadsheet's ticks come as 1, x, TRUE, ja ...: stored as Y or N, anything else refused.
+    for (int r = start; r <= last; ++r) {
+        QStringList& cells = lines[r - start];
+        for (int i = 0; i < shown.size() && i < cells.size(); ++i) {
+            if (!sga->Is_Check_Box_Column(shown.at(i)))
+                continue;
+            const std::optional<QString> v = Check_Box_Value(cells.at(i));
+            if (!v) {
+                Ui().Error_Box(Msg(Import_Msg::Row) + QString::number(r) + Msg(Import_Msg::Column) +
+                               Msg(m_kind.msg + Frame_Msg::Headers + shown.at(i)) +
+                               Msg(Import_Msg::Not_A_Tick) + QLatin1Char('"') + cells.at(i) +
+                               QLatin1Char('"') + Msg(Import_Msg::Tick_Spellings));
+                return;
+            }
+            cells[i] = *v;
+        }
+    }
     bool used = false;
     for (int r = start; r <= last && !used; ++r)
         for (int c = 1; c < Columns && !used; ++c)
@@ -683,8 +704,12 @@ void Frame_Editor::FormShow()
         this, [this](void*) { m_applying = false; });
     Frame_Batch batch(this);
     sga->Reset(sga->Row_Count(), Columns);
-    const Frame_Table_Content content =
-        Load_Frame_Table(m_kind, Shared.File_ParGen, Shared.*m_kind.file_path);
+    const QString path = Shared.*m_kind.file_path;
+    std::optional<Folder_Lock> reading(std::in_place, QFileInfo(path).absolutePath(),
+                                       Folder_Lock::Shared);
+    const Frame_Table_Content content = Load_Frame_Table(m_kind, Shared.File_ParGen, path);
+    m_stamp = File_Stamp::Of(path);
+    reading.reset();
     // Advice only: settings that cannot be read give the defaults, as for a missing file.
     try {
         m_context = Read_Frame_Context(Shared.File_ParGen);
@@ -805,8 +830,17 @@ void Frame_Editor::Btn_OKClick()
     const QList<Frame_Cells> rows = Rows();
     if (!Confirm_Rows_Left_Out(rows))
         return;
-    m_kind.write(Shared.*m_kind.file_path, rows);
-    accept();
+    const QString path = Shared.*m_kind.file_path;
+    switch (Save_Unless_Changed(path, m_stamp, [&] { m_kind.write(path, rows); })) {
+    case Save_Over::Write:
+        accept();
+        break;
+    case Save_Over::Reload:
+        FormShow();
+        break;
+    case Save_Over::Stay:
+        break;
+    }
 }
 
 bool Frame_Editor::Confirm_Rows_Left_Out(const QList<Frame_Cells>& rows)
@@ -897,13 +931,16 @@ void Frame_Editor::sgaDblClickCell(int row, int col)
 }
 
 QString Frame_Editor::Choose_File(bool save, int title, const QString& filter, const char* name,
-                                  const QString& proposed)
+                                  QString* chosenFilter, const QString& proposed)
 {
     QFileDialog dialog(this, Msg(title));
     dialog.setObjectName(QString::fromLatin1(name));
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-    dialog.setNameFilters({filter, QStringLiteral("* (*)")});
+    QStringList filters = filter.split(QStringLiteral(";;"));
+    if (!chosenFilter)
+        filters << QStringLiteral("* (*)");
+    dialog.setNameFilters(filters);
     if (save)
         dialog.setDefaultSuffix(QStringLiteral("csv"));
     const QString folder = Start_Folder(Shared.Conf_Dir);
@@ -913,6 +950,8 @@ QString Frame_Editor::Choose_File(bool save, int title, const QString& filter, c
         dialog.selectFile(proposed);
     if (Ui().Show_Modal(&dialog) != QDialog::Accepted)
         return {};
+    if (chosenFilter)
+        *chosenFilter = dialog.selectedNameFilter();
     const QString path = dialog.selectedFiles().value(0);
     Remember_Folder(path);
     return path;
@@ -948,13 +987,19 @@ void Frame_Editor::Import_Dbc()
     if (Ui().Show_Modal(&picker) != QDialog::Accepted || picker.Plan().refusal)
         return;
     const Frame_Import_Plan plan = picker.Plan();
-    Apply_Import(plan.rows, plan.first_row);
-    QString summary = Msg(M::Imported) + QString::number(plan.added);
+    // No row to add: the table and the undo history stay as they are.
+    if (plan.added > 0)
+        Apply_Import(plan.rows, plan.first_row);
+    QString summary =
+        plan.added > 0 ? Msg(M::Imported) + QString::number(plan.added) : Msg(M::Nothing_Imported);
     for (const Dbc_Row& r : plan.mapping.rows)
         if (r.skip != Dbc_Skip::None)
             summary += QLatin1Char('\n') + Msg(M::Skipped) + r.message + QStringLiteral(": ") +
                        Dbc_Skip_Text(r);
-    Ui().Info_Box(summary);
+    if (plan.added > 0)
+        Ui().Info_Box(summary);
+    else
+        Ui().Error_Box(summary);
 }
 
 void Frame_Editor::Import_Csv()
@@ -967,9 +1012,14 @@ void Frame_Editor::Import_Csv()
         return;
     Csv_Import in;
     try {
-        in = Read_Csv_Table(Read_Whole_File(path), path, Frame_Csv_Layout(m_kind));
+        in = Read_Csv_Table(Read_Input_File(path, Input_Kind::Csv), path, Frame_Csv_Layout(m_kind));
     } catch (const App_Error& e) {
         Ui().Error_Box(Msg(M::Cannot_Read) + e.text());
+        return;
+    }
+    if (in.rows.isEmpty()) {
+        // Replacing the rows with none would empty the table.
+        Ui().Error_Box(Msg(M::Nothing_Imported) + QLatin1Char('\n') + Msg(M::No_Row_In_File));
         return;
     }
     const QList<Frame_Cells> table = Rows();
@@ -1018,13 +1068,24 @@ void Frame_Editor::Import_Csv()
 
 void Frame_Editor::Export_Csv()
 {
+    namespace M = Import_Msg;
     sga->Commit_Edit();
-    // Configuration and table in the name: exports of several machines can share a folder.
-    const QString path =
-        Choose_File(true, Import_Msg::Export_Csv, QStringLiteral("CSV (*.csv)"),
-                    "Csv_Export_Dialog",
-                    Export_File_Name(Shared.Conf_Name, QFileInfo(m_kind.file_name).baseName()));
+    // The separator is chosen with the file type; the system's own comes first.
+    const QString comma = Msg(M::Csv_Comma) + QStringLiteral(" (*.csv)");
+    const QString semicolon = Msg(M::Csv_Semicolon) + QStringLiteral(" (*.csv)");
+    const bool semicolonFirst = Csv_System_Separator() == QLatin1Char(';');
+    QString chosen;
+    const QString path = Choose_File(true, M::Export_Csv,
+                                     semicolonFirst ? semicolon + QStringLiteral(";;") + comma
+                                                    : comma + QStringLiteral(";;") + semicolon,
+                                     "Csv_Export_Dialog", &chosen,
+                                     // Configuration and table in the name: exports of several
+                                     // machines can share a folder.
+                                     Export_File_Name(Shared.Conf_Name,
+                                                      QFileInfo(m_kind.file_name).baseName()));
     if (path.isEmpty())
         return;
-    Write_File_Atomic(path, Csv_Text(Frame_Csv_Layout(m_kind), Frame_Saved_Rows(m_kind, Rows())));
+    const QChar separator = chosen == semicolon ? QLatin1Char(';') : QLatin1Char(',');
+    Write_File_Atomic(
+        path, Csv_Text(Frame_Csv_Layout(m_kind), Frame_Saved_Rows(m_kind, Rows()), separator));
 }

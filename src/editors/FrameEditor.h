@@ -1,5 +1,6 @@
 #pragma once
 
+#include "configurations/SafeFile.h"
 #include "editors/FrameTables.h"
 
 #include <QDialog>
@@ -101,8 +102,10 @@ private:
     void Set_Rows(const QList<Frame_Cells>& rows);
     void Set_Column_Width(int col, int width);
     // A file name from a file dialog shown through the user interaction; empty when cancelled.
+    // Filters are split at ";;"; `chosenFilter`, when given, receives the one the user chose
+    // (and no "all files" filter is added). `proposed`: the file name the dialog offers.
     QString Choose_File(bool save, int title, const QString& filter, const char* name,
-                        const QString& proposed = {});
+                        QString* chosenFilter = nullptr, const QString& proposed = {});
     // Puts the rows of an import in place as one edit and shows them.
     void Apply_Import(const QList<Frame_Cells>& rows, int firstRow);
     // The questions before a save that leaves rows out; false when the user says No.
@@ -111,6 +114,7 @@ private:
     const Frame_Table_Kind& m_kind;
     QList<Frame_Cells> m_loaded; // the rows as the opening filled them
     int m_fileRows = 0;          // rows the file held, also those the table could not take
+    File_Stamp m_stamp;          // the file as the opening read it
     QLabel* L_SW_Code = nullptr;
     QLabel* L_SW_Desc = nullptr;
     std::array<QPushButton*, 6> m_buttons{};

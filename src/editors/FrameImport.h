@@ -34,10 +34,12 @@ struct Frame_Import_Plan {
 };
 
 // The ticked messages of a DBC file after the last filled row of `table` (which holds every
-// row of the editor). No names: nothing to import. `sa`: the source address of every row.
+// row of the editor). No names: nothing to import. `sa`: the source address of every row;
+// otherwise each row takes its message's entry of `addresses` (by name; outside 0 to 255 is
+// refused) or the source address of its own identifier.
 Frame_Import_Plan Plan_Dbc_Import(const Frame_Table_Kind& kind, const QList<Frame_Cells>& table,
                                   bool reduced, const Dbc_File& file, const QStringList& names,
-                                  std::optional<int> sa);
+                                  std::optional<int> sa, const QMap<QString, int>& addresses = {});
 
 // Rows of a CSV file, replacing the table's rows or after its last filled row. Only rows that do
 // not fit are refused: bytes past the budget are left to the checks, as for typed rows.
@@ -77,5 +79,8 @@ inline constexpr int Button = 924, Button_Hint = 925, Dbc_File = 926, Csv_File =
                      Skip_Too_Large = 950, Skip_No_Data = 951, Skip_Duplicate = 952,
                      Skip_No_Room = 953, Cannot_Read = 954, Replace_Or_Append = 955, Replace = 956,
                      Append = 957, Unknown_Columns = 958, Rows_Do_Not_Fit = 959,
-                     Identical_Lines = 255, Skip_Identical = 256;
+                     Nothing_Imported = 960, No_Row_In_File = 961, Row = 962, Column = 963,
+                     Not_A_Tick = 964, Tick_Spellings = 965, Csv_Comma = 966, Csv_Semicolon = 967,
+                     Set_For_Ticked = 968, Placeholder_Marked = 969, Identical_Lines = 255,
+                     Skip_Identical = 256;
 }

@@ -35,7 +35,7 @@ private Q_SLOTS:
             QVERIFY(!t.isEmpty());
             used += t != QLatin1String(" ");
         }
-        QCOMPARE(used, 488);
+        QCOMPARE(used, 519);
     }
 
     void line_data()
