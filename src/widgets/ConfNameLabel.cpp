@@ -37,7 +37,9 @@ void Conf_Name_Label::Refresh()
     if (maximumWidth() < QWIDGETSIZE_MAX)
         text = fontMetrics().elidedText(text, Qt::ElideMiddle, maximumWidth());
     setText(text);
-    setToolTip(dir.isEmpty() ? QString() : Msg(Configuration) + name + QLatin1Char('\n') + QDir::toNativeSeparators(dir));
+    setToolTip(dir.isEmpty()
+                   ? QString()
+                   : Msg(Configuration) + name + QLatin1Char('\n') + QDir::toNativeSeparators(dir));
 }
 
 void Conf_Name_Label::showEvent(QShowEvent* event)

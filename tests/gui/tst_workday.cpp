@@ -177,8 +177,8 @@ private Q_SLOTS:
     {
         QFETCH(QString, language);
         Fixture f;
-        QVERIFY(Read_Lng_File(QDir::cleanPath(QStringLiteral(TEST_DATA_DIR "/../../LANGUAGE/") +
-                                              language + ".lng")));
+        QVERIFY(Read_Lng_File(
+            QDir::cleanPath(QStringLiteral(TEST_DATA_DIR "/../../LANGUAGE/") + language + ".lng")));
         TFParGen w;
         w.show();
         auto* note = w.findChild<QLabel*>("L_J1939_DevID_Note");
@@ -259,14 +259,22 @@ private Q_SLOTS:
         QTest::addColumn<QString>("hint"); // under the table, after the list
 
         QTest::newRow("bad source address and abc in Start Byte: both")
-            << "300" << "abc" << "0xFEF1" << QList<Cell_At>{{3, 1}, {5, 1}} << "";
+            << "300"
+            << "abc"
+            << "0xFEF1" << QList<Cell_At>{{3, 1}, {5, 1}} << "";
         QTest::newRow("abc as PGN would be 0xABC, which passes: hint")
-            << "3" << "" << "abc" << QList<Cell_At>{{2, 1}}
+            << "3"
+            << ""
+            << "abc" << QList<Cell_At>{{2, 1}}
             << "Hexadecimal numbers need a prefix (0x, x or $): write 0xabc";
         QTest::newRow("FFFFF as PGN would be too large: no hint")
-            << "3" << "" << "FFFFF" << QList<Cell_At>{{2, 1}} << "";
+            << "3"
+            << ""
+            << "FFFFF" << QList<Cell_At>{{2, 1}} << "";
         QTest::newRow("PGN, source address and Start Byte at once")
-            << "-1" << "9999" << "70000" << QList<Cell_At>{{2, 1}, {3, 1}, {5, 1}} << "";
+            << "-1"
+            << "9999"
+            << "70000" << QList<Cell_At>{{2, 1}, {3, 1}, {5, 1}} << "";
     }
     void every_failing_cell_marked()
     {
@@ -355,7 +363,8 @@ private Q_SLOTS:
         QTest::addColumn<QKeyCombination>("key");
         QTest::addColumn<bool>("cellOpen");
         QTest::newRow("receive Ctrl+Return") << true << (Qt::CTRL | Qt::Key_Return) << false;
-        QTest::newRow("receive Ctrl+Enter, cell open") << true << (Qt::CTRL | Qt::Key_Enter) << true;
+        QTest::newRow("receive Ctrl+Enter, cell open")
+            << true << (Qt::CTRL | Qt::Key_Enter) << true;
         QTest::newRow("transmit Ctrl+S, cell open") << false << (Qt::CTRL | Qt::Key_S) << true;
         QTest::newRow("transmit Ctrl+Return") << false << (Qt::CTRL | Qt::Key_Return) << false;
     }
@@ -372,8 +381,8 @@ private Q_SLOTS:
         QVERIFY(Button(w.get(), "Btn_Cancel")->toolTip().contains("Esc"));
         Frame_Grid* g = w->sga;
         // All but the last cell set; the last one typed, and left open in some rows.
-        const QStringList row = receive ? QStringList{"0", "0xFEF1", "3"}
-                                        : QStringList{"6", "0", "0xFEF1", "3", "8"};
+        const QStringList row =
+            receive ? QStringList{"0", "0xFEF1", "3"} : QStringList{"6", "0", "0xFEF1", "3", "8"};
         for (int c = 0; c + 1 < row.size(); ++c)
             g->Set_Cell(c + 1, 1, row.at(c));
         g->setCurrentIndex(g->Index_Of(int(row.size()), 1));
@@ -431,8 +440,8 @@ private Q_SLOTS:
     void picker_from_search_to_ticks()
     {
         Dbc_File file;
-        for (const auto& [name, id] : {std::pair{"EEC1", 2364539904u}, {"CCVS", 2566844926u},
-                                       {"ET1", 2566844158u}}) {
+        for (const auto& [name, id] :
+             {std::pair{"EEC1", 2364539904u}, {"CCVS", 2566844926u}, {"ET1", 2566844158u}}) {
             Dbc_Message m;
             m.name = QString::fromLatin1(name);
             m.id = id;
@@ -500,10 +509,10 @@ private Q_SLOTS:
 
         QCOMPARE(editor.Row(2).mid(0, 3), (Frame_Cells{"0", "0xFEF1", "3"}));
         auto* status = w.findChild<QLabel*>("L_Status");
-        QVERIFY2(status->text().endsWith(
-                     "Added to the receive table as row 2: Data Page 0, PGN 0xFEF1, "
-                     "Source Address 3"),
-                 qPrintable(status->text()));
+        QVERIFY2(
+            status->text().endsWith("Added to the receive table as row 2: Data Page 0, PGN 0xFEF1, "
+                                    "Source Address 3"),
+            qPrintable(status->text()));
         QCOMPARE(unmatched->rowCount(), 2); // still listed, marked as taken
         QVERIFY(unmatched->item(0, 1)->font().italic());
         QCOMPARE(unmatched->item(0, 1)->toolTip(), QStringLiteral("In the receive table as row 2"));
@@ -531,8 +540,7 @@ private Q_SLOTS:
     void configuration_named_in_each_window_data()
     {
         QTest::addColumn<QString>("window");
-        for (const char* w : {"receive", "transmit", "settings", "bus check", "update",
-                              "firmware"})
+        for (const char* w : {"receive", "transmit", "settings", "bus check", "update", "firmware"})
             QTest::newRow(w) << QString::fromLatin1(w);
     }
     void configuration_named_in_each_window()
@@ -640,7 +648,8 @@ private Q_SLOTS:
                                    "0,0xFEF1,1,,0,8,N,N,1000,CCVS\r\n");
         auto w = Open_Table(true);
         f.ui.answers = {skip};
-        File_Answer files{f.folder.file("rows.csv"), [](QDialog* d) { return Press(d, "Btn_Append"); }};
+        File_Answer files{f.folder.file("rows.csv"),
+                          [](QDialog* d) { return Press(d, "Btn_Append"); }, {}, {}};
         f.ui.onModal = std::ref(files);
         w->findChild<QAction*>("A_Import_Csv")->trigger();
         QCOMPARE(f.ui.texts().value(0),
@@ -660,7 +669,7 @@ private Q_SLOTS:
         w->sga->Set_Cell(1, 1, "6");
         const QString stick = f.folder.file("stick");
         QDir().mkpath(stick);
-        File_Answer files{stick + "/tx.csv", {}};
+        File_Answer files{stick + "/tx.csv", {}, {}, {}};
         f.ui.onModal = std::ref(files);
         w->findChild<QAction*>("A_Export_Csv")->trigger();
         QCOMPARE(QFileInfo(files.proposed).fileName(), QStringLiteral("Test_Send_Frame.csv"));
