@@ -1,5 +1,6 @@
 #include "buscheck/UBusCheck.h"
 
+#include "app/LastFolder.h"
 #include "app/UComon.h"
 #include "app/UserInteraction.h"
 #include "buscheck/CanLive.h"
@@ -7,6 +8,7 @@
 #include "configurations/SafeFile.h"
 #include "editors/UReceive_J1939_Frames.h"
 #include "language/ULanguage.h"
+#include "widgets/ConfNameLabel.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -73,6 +75,8 @@ enum : int {
     M_To_Sa = 983,
     M_Most_Frames = 984,
     M_Live_Unavailable = 34,
+    M_Added = 253,
+    M_In_Table = 254,
 };
 
 constexpr int Row_Columns = 9;
@@ -136,7 +140,11 @@ TFBus_Check::TFBus_Check(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FBus_Check"));
     Choose_Log = [this](QWidget* p) {
-        return QFileDialog::getOpenFileName(p, windowTitle(), QString(), Msg(M_Log_Filter));
+        const QString path = QFileDialog::getOpenFileName(p, windowTitle(),
+                                                          Start_Folder(Shared.Conf_Dir),
+                                                          Msg(M_Log_Filter));
+        Remember_Folder(path);
+        return path;
     };
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 6, 6, 6);
@@ -176,7 +184,11 @@ TFBus_Check::TFBus_Check(QWidget* parent) : QDialog(parent)
     layout->addLayout(source);
     L_Status = new QLabel(this);
     L_Status->setObjectName(QStringLiteral("L_Status"));
-    layout->addWidget(L_Status);
+    L_Conf_Name = new Conf_Name_Label(this);
+    auto* statusLine = new QHBoxLayout;
+    statusLine->addWidget(L_Status, 1);
+    statusLine->addWidget(L_Conf_Name);
+    layout->addLayout(statusLine);
 
     L_Rows = new QLabel(this);
     sga_Rows = new QTableWidget(0, Row_Columns, this);
@@ -295,6 +307,8 @@ void TFBus_Check::Open_For(const QString& confDir, TFReceive_J1939_Frame* editor
     m_editor = editor;
     m_setup = Load_Bus_Check_Setup(confDir);
     m_source.clear();
+    m_added.clear();
+    L_Conf_Name->Set_Conf_Dir(confDir);
     Reset_Check();
 }
 
@@ -406,8 +420,16 @@ void TFBus_Check::Update_Buttons()
         Btn_Start->setToolTip(Msg(M_Live_Unavailable));
     Btn_Stop->setEnabled(live);
     const bool selected = !sga_Unmatched->selectedItems().isEmpty();
-    Btn_Add_Row->setEnabled(m_editor != nullptr && selected);
+    Btn_Add_Row->setEnabled(m_editor != nullptr && selected &&
+                            Table_Row_Of(sga_Unmatched->currentRow()) == 0);
     Btn_Add_Row->setToolTip(m_editor ? Msg(M_Add_Hint) : Msg(M_No_Editor));
+}
+
+int TFBus_Check::Table_Row_Of(int unmatched) const
+{
+    if (!m_editor || !m_check || unmatched < 0 || unmatched >= int(m_check->Unmatched().size()))
+        return 0;
+    return m_editor->Row_Of_Frame(Receive_Row_For(m_check->Unmatched()[size_t(unmatched)]));
 }
 
 void TFBus_Check::Btn_Add_RowClick()
@@ -415,8 +437,19 @@ void TFBus_Check::Btn_Add_RowClick()
     const int at = sga_Unmatched->currentRow();
     if (!m_editor || at < 0 || at >= int(m_check->Unmatched().size()))
         return;
-    if (!m_editor->Add_Row(Receive_Row_For(m_check->Unmatched()[size_t(at)])))
+    // A second click never adds the frame twice: it is in the table already.
+    if (Table_Row_Of(at) > 0)
+        return;
+    const Frame_Cells cells = Receive_Row_For(m_check->Unmatched()[size_t(at)]);
+    if (!m_editor->Add_Row(cells)) {
         Ui().Error_Box(Msg(M_Table_Full));
+        return;
+    }
+    m_added = Msg(M_Added) + QString::number(Table_Row_Of(at)) + QStringLiteral(": ") +
+              Msg(M_Row_Headers + 1) + QLatin1Char(' ') + cells.value(0) + QStringLiteral(", ") +
+              Msg(M_Row_Headers + 2) + QLatin1Char(' ') + cells.value(1) + QStringLiteral(", ") +
+              Msg(M_Row_Headers + 3) + QLatin1Char(' ') + cells.value(2);
+    Refresh();
 }
 
 void TFBus_Check::Refresh()
@@ -447,6 +480,8 @@ void TFBus_Check::Refresh()
         if (!parts.isEmpty())
             status += QStringLiteral(" - ") + Msg(M_Skipped) + parts.join(QStringLiteral(", "));
     }
+    if (!m_added.isEmpty())
+        status += QStringLiteral(" · ") + m_added;
     L_Status->setText(status);
 
     sga_Rows->setRowCount(int(c.Rows().size()));
@@ -489,6 +524,17 @@ void TFBus_Check::Refresh()
         sga_Unmatched->setItem(r, 3, Item(QString::number(u.stats.count)));
         sga_Unmatched->setItem(r, 4, Item(Period_Text(u.stats)));
         sga_Unmatched->setItem(r, 5, Item(QString::number(u.size)));
+        // Taken into the table: shown as such until the row leaves the table again.
+        const int taken = Table_Row_Of(r);
+        for (int c = 0; c < Unmatched_Columns; ++c) {
+            QTableWidgetItem* item = sga_Unmatched->item(r, c);
+            QFont f = item->font();
+            f.setItalic(taken > 0);
+            item->setFont(f);
+            item->setForeground(taken > 0 ? palette().color(QPalette::Disabled, QPalette::Text)
+                                          : palette().color(QPalette::Text));
+            item->setToolTip(taken > 0 ? Msg(M_In_Table) + QString::number(taken) : QString());
+        }
     }
     if (selected >= 0 && selected < sga_Unmatched->rowCount())
         sga_Unmatched->selectRow(selected);

@@ -9,6 +9,7 @@
 #include <memory>
 
 class Can_Live_Source;
+class Conf_Name_Label;
 class QComboBox;
 class QLabel;
 class QListWidget;
@@ -57,6 +58,9 @@ private:
     void Reset_Check();
     void Fill_Interfaces();
     void Update_Buttons();
+    // The receive editor's row (1-based) holding the frame of an entry of the not-in-table list;
+    // 0 when none does or no editor is open.
+    int Table_Row_Of(int unmatched) const;
 
     Bus_Check_Setup m_setup;
     std::unique_ptr<Bus_Check> m_check;
@@ -65,10 +69,12 @@ private:
     std::unique_ptr<Can_Live_Source> m_live;
     TFReceive_J1939_Frame* m_editor = nullptr;
     QString m_source; // the log file or interface shown in the status line
+    QString m_added;  // what "Add to Table" put into the table last
     QTimer* m_refresh = nullptr;
     bool m_dirty = false;
 
     QLabel* L_Source = nullptr;
+    Conf_Name_Label* L_Conf_Name = nullptr;
     QPushButton* Btn_Log = nullptr;
     QLabel* L_Plugin = nullptr;
     QComboBox* CB_Plugin = nullptr;

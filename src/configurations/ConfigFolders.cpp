@@ -188,6 +188,11 @@ bool Is_Left_Out_Of_Copy(const QString& entryName)
         || entryName == Update_Log_File_Name;
 }
 
+QString Report_File_Name(const QString& confName)
+{
+    return confName + QStringLiteral("-report.pdf");
+}
+
 namespace {
 
 QString Shown(const QString& path)
@@ -202,13 +207,14 @@ QString Shown(const QString& path)
 
 // Copies the files and folders below `from` into the existing folder `to`; `top` applies the
 // exclusions, which name entries of the configuration folder itself.
-void Copy_Tree(const QString& from, const QString& to, bool top)
+void Copy_Tree(const QString& from, const QString& to, bool top, const QString& report = {})
 {
     // A link may lead anywhere, and hidden entries are the program's own work files.
     const QFileInfoList entries =
         QDir(from).entryInfoList(QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot);
     for (const QFileInfo& info : entries) {
-        if (info.isSymLink() || info.isJunction() || (top && Is_Left_Out_Of_Copy(info.fileName())))
+        if (info.isSymLink() || info.isJunction()
+            || (top && (Is_Left_Out_Of_Copy(info.fileName()) || info.fileName() == report)))
             continue;
         const QString target = Path_Join(to, info.fileName());
         if (info.isDir()) {
@@ -278,7 +284,7 @@ int Duplicate_Configuration(const QString& projectsDir, const QString& from, con
     QLockFile lock(work.path() + Copy_Lock_Suffix);
     lock.setStaleLockTime(0);
     lock.tryLock(0);
-    Copy_Tree(source, work.path(), true);
+    Copy_Tree(source, work.path(), true, Report_File_Name(from));
     QDir().mkdir(Path_Join(work.path(), QStringLiteral("bin")));
     // The temporary folder is private to its owner; the copy gets the permissions of a new one.
     QFile::setPermissions(work.path(), QFileInfo(source).permissions());

@@ -59,6 +59,10 @@ void Sort_Configuration_Names(QStringList& names);
 bool Is_Left_Out_Of_Copy(const QString& entryName);
 inline const QString Update_Log_File_Name = QStringLiteral("update-log.csv");
 
+// The name the report of configuration `confName` is proposed under in its folder. A copy leaves
+// it out too: under the original's name it would pass for the copy's own report.
+QString Report_File_Name(const QString& confName);
+
 // Copies configuration `from` to the new configuration `to` (with an empty `bin`), leaving out
 // what Is_Left_Out_Of_Copy names, hidden entries and links. The copy is made under a hidden
 // temporary name and renamed into place, so a failure leaves no half copy. Returns 0, or the

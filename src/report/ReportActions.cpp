@@ -1,7 +1,9 @@
 #include "report/ReportActions.h"
 
+#include "app/LastFolder.h"
 #include "app/UComon.h"
 #include "app/UserInteraction.h"
+#include "configurations/ConfigFolders.h"
 #include "language/ULanguage.h"
 #include "report/CommissioningReport.h"
 #include "report/ReportDetailsDialog.h"
@@ -66,7 +68,7 @@ void Save_Report_Pdf(QWidget* parent)
         if (!Ask_Report_Details(parent, Shared.Conf_Dir))
             return;
         QFileDialog dialog(parent, Msg(Msg_Save_Caption),
-                           Path_Join(Shared.Conf_Dir, Shared.Conf_Name + QStringLiteral("-report.pdf")),
+                           Start_Path(Shared.Conf_Dir, Report_File_Name(Shared.Conf_Name)),
                            Msg(Msg_Pdf_Filter));
         dialog.setObjectName(QStringLiteral("Report_Save_Dialog"));
         dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -75,6 +77,7 @@ void Save_Report_Pdf(QWidget* parent)
         if (Ui().Show_Modal(&dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return;
         const QString path = dialog.selectedFiles().first();
+        Remember_Folder(path);
         Write_Report_Pdf(Active_Report(), path);
         Ui().Info_Box(Msg(Msg_Written) + QDir::toNativeSeparators(path));
     });

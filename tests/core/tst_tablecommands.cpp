@@ -113,11 +113,10 @@ private Q_SLOTS:
                            folder.file("rows.csv"), "--append"});
         QCOMPARE(r.err, QString());
         QCOMPARE(r.code, 0);
+        // The engine's source address 0 is no advice: the converter's own address is the
+        // default 0 here, which the editors point out once, not on every engine row.
         QCOMPARE(r.out, "warning: the column \"Notiz\" is not one of the table's; it is not "
-                        "imported\nrow 2: from line 2\nrow 3: from line 4\n"
-                        "warning: row 2: The source address is the converter's own address and "
-                        "peer-to-peer is off: enter the address of the sending node, or enable "
-                        "peer-to-peer\n");
+                        "imported\nrow 2: from line 2\nrow 3: from line 4\n");
         QCOMPARE(folder.read("c/Receive_Frame.xml"),
                  "<Receive_Frames><row DataPage=\"0\" PGN=\"65262\" SA=\"0\" "
                  "TransportProtocol=\"N\" StartByte=\"\" NumBytes=\"\" Delete=\"N\" "

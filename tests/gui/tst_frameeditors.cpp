@@ -18,6 +18,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTest>
 #include <QTextDocument>
 #include <QUndoStack>
@@ -222,9 +223,10 @@ private Q_SLOTS:
         Frame_Grid* g = w->findChild<Frame_Grid*>("sga");
         QVERIFY(g);
 
-        // At least the design size, and wide enough for every shown column on a 1366 pixel
-        // screen.
-        QCOMPARE(w->height(), size.height());
+        // At least the design size, as tall as the rows or the screen, and wide enough for every
+        // shown column on a 1366 pixel screen.
+        QVERIFY(w->height() >= size.height());
+        QVERIFY(w->height() <= w->screen()->availableGeometry().height());
         QVERIFY(w->width() >= size.width());
         QVERIFY(w->width() <= 1366);
         QCoreApplication::processEvents();

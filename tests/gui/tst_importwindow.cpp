@@ -221,7 +221,9 @@ private Q_SLOTS:
     // skipped message.
     void placeholder_address_warns_and_skips_are_reported()
     {
-        Fixture f(With_Ethernet);
+        // An own address of its own: with the default 0 the table says so once, not per row.
+        Fixture f("<Par_Gen><Device_Type>1</Device_Type><J1939_Device_ID>128</J1939_Device_ID>"
+                  "</Par_Gen>");
         f.write("Send_Frame.xml", Frames("<row Priority=\"6\" DataPage=\"0\" PGN=\"0xFEEE\" "
                                          "SA=\"254\" NumByte=\"8\" OnRequest=\"N\" "
                                          "DataChange=\"N\" OnTimer=\"N\" OnTimer_Time=\"1000\" "
