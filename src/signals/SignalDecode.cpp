@@ -97,6 +97,11 @@ std::optional<Reserved_Ranges> Reserved_Of(const Signal_Format& f)
 
 Raw_State State_Of(const Signal_Format& f, quint64 raw)
 {
+    // An IEEE infinity or NaN is no engineering value.
+    if (f.kind == Signal_Kind::Float32 && f.length == 32)
+        return ((raw >> 23) & 0xFF) == 0xFF ? Raw_State::Error : Raw_State::Valid;
+    if (f.kind == Signal_Kind::Float64 && f.length == 64)
+        return ((raw >> 52) & 0x7FF) == 0x7FF ? Raw_State::Error : Raw_State::Valid;
     const std::optional<Reserved_Ranges> r = Reserved_Of(f);
     if (!r)
         return Raw_State::Valid;

@@ -45,7 +45,8 @@ std::optional<quint64> Raw_Value(const QList<Signal_Piece>& pieces, const quint8
                                  int size, int shift = 0);
 
 // J1939's reserved raw values of a parameter: 8, 16 and 32-bit ones have an "error" and a
-// "not available" range, 2-bit states the values 2 and 3. Signed and float signals have none.
+// "not available" range, 2-bit states the values 2 and 3. Signed and float signals have none;
+// an IEEE infinity or NaN counts as an error.
 enum class Raw_State { Valid, Error, Not_Available };
 struct Reserved_Ranges {
     quint64 error_low = 0, error_high = 0, na_low = 0, na_high = 0;

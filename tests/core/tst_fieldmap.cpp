@@ -197,6 +197,9 @@ void Tst_FieldMap::decoding_data()
         << 0 << 8 << false << S << 1.0 << 0.0 << QByteArray("FF") << quint64(0xFF) << -1.0 << V;
     QTest::newRow("float 1.5") << 0 << 32 << false << Signal_Kind::Float32 << 1.0 << 0.0
                                << QByteArray("0000C03F") << quint64(0x3FC00000) << 1.5 << V;
+    QTest::newRow("float infinity is an error")
+        << 0 << 32 << false << Signal_Kind::Float32 << 1.0 << 0.0 << QByteArray("0000807F")
+        << quint64(0x7F800000) << double(INFINITY) << Raw_State::Error;
     QTest::newRow("double -2.25") << 0 << 64 << false << Signal_Kind::Float64 << 1.0 << 0.0
                                   << QByteArray("00000000000002C0")
                                   << quint64(0xC002000000000000ull) << -2.25 << V;
