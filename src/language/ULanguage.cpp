@@ -499,6 +499,16 @@ constexpr Default_Text Default_Texts[] = {
     {957, u"Append"},
     {958, u"Columns not imported (not in the table): "},
     {959, u"The rows of the file do not fit into the table. Rows: "},
+    {960, u"Nothing was imported; the table is unchanged."},
+    {961, u"The file holds no row."},
+    {962, u"Row "},
+    {963, u", column "},
+    {964, u": not a check-box value: "},
+    {965, u". A check box takes Y/N, 1/0, x/empty, yes/no, true/false, ja/nein, oui/non, sì/no, sí/no."},
+    {966, u"CSV, separated by commas"},
+    {967, u"CSV, separated by semicolons"},
+    {968, u"Set for the ticked"},
+    {969, u"Source Address"},
 };
 
 // Windows-1252 differs from Latin-1 only in 0x80..0x9F; unassigned bytes map to themselves.
