@@ -194,5 +194,21 @@ QString Number_Text(double v)
 {
     if (v == 0)
         return QStringLiteral("0"); // no "-0"
-    return QString::number(v, 'g', 9);
+    if (!std::isfinite(v))
+        return QString::number(v);
+    // Nine significant digits, always written out in full.
+    const int magnitude = int(std::floor(std::log10(std::abs(v))));
+    const int decimals = std::max(0, 8 - magnitude);
+    if (decimals == 0) {
+        const double unit = std::pow(10.0, magnitude - 8);
+        return QString::number(std::round(v / unit) * unit, 'f', 0);
+    }
+    QString t = QString::number(v, 'f', decimals);
+    if (t.contains(QLatin1Char('.'))) {
+        while (t.endsWith(QLatin1Char('0')))
+            t.chop(1);
+        if (t.endsWith(QLatin1Char('.')))
+            t.chop(1);
+    }
+    return t == QLatin1String("-0") ? QStringLiteral("0") : t;
 }

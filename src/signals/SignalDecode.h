@@ -76,6 +76,6 @@ void Put_Raw(const QList<Signal_Piece>& pieces, quint64 raw, quint8* bytes, int 
 QString Byte_Order_Name(const Signal_Format& f);
 QString Kind_Name(const Signal_Format& f);
 
-// A number as the command line writes it: up to 9 significant digits, '.' as the point, no
-// exponent for ordinary magnitudes.
+// A number as the command line writes it: up to 9 significant digits, '.' as the point, never
+// an exponent.
 QString Number_Text(double v);

@@ -2,6 +2,7 @@
 #include "compiler/ByteMap.h"
 #include "configurations/DbcFile.h"
 #include "signals/FieldMap.h"
+#include "signals/FieldWatch.h"
 #include "signals/SignalDecode.h"
 #include "support/TestSupport.h"
 
@@ -111,6 +112,11 @@ private Q_SLOTS:
     void offsets_equal_the_byte_map();
     void multiplexed_cut_and_attributes();
     void decoding_agrees_with_canmatrix();
+
+    void number_text_data();
+    void number_text();
+    void buscheck_decodes_the_last_values();
+    void watch_keeps_minimum_and_maximum();
 
     void fields_command_data();
     void fields_command();
@@ -437,6 +443,83 @@ void Tst_FieldMap::decoding_agrees_with_canmatrix()
         }
     }
     QCOMPARE(compared, lines.size());
+}
+
+void Tst_FieldMap::number_text_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("integer") << 1000.0 << "1000";
+    QTest::newRow("fraction") << 8127.875 << "8127.875";
+    QTest::newRow("negative") << -482.0 << "-482";
+    QTest::newRow("nine digits") << 1.0 / 3 << "0.333333333";
+    QTest::newRow("large, no exponent") << 4294967295.0 << "4294967300";
+    QTest::newRow("small, no exponent") << 0.000012345678912 << "0.0000123456789";
+    QTest::newRow("zero") << -0.0 << "0";
+    QTest::newRow("tenth") << 218.7 << "218.7";
+}
+
+void Tst_FieldMap::number_text()
+{
+    QFETCH(double, value);
+    QCOMPARE(Number_Text(value), Fetched<QString>("text"));
+}
+
+void Tst_FieldMap::buscheck_decodes_the_last_values()
+{
+    Program_Folder folder;
+    // Row 1 twice (the second with engine speed "not available" and an error torque), row 2
+    // with a negative Motorola value, the float, the multiplexer selecting each of its fields.
+    folder.write(QStringLiteral("can.log"), "(1.000000) can0 0CF00400#F17D7D401F000000\n"
+                                            "(1.100000) can0 0CF00400#F17DFEFFFF000000\n"
+                                            "(1.200000) can0 18FF1033#0000C3D40E000000\n"
+                                            "(1.300000) can0 18FF2021#0000C0BF\n"
+                                            "(1.400000) can0 18FF3021#01C800\n"
+                                            "(1.500000) can0 18FF3021#02FEFF\n");
+    const Cli_Text_Run run =
+        Run_Cli_Text({QStringLiteral("buscheck"), Fixture_Conf(), QStringLiteral("--log"),
+                      folder.file(QStringLiteral("can.log")), QStringLiteral("--decode")});
+    const QString decoded = run.out.mid(run.out.indexOf(QStringLiteral("row 1 ")));
+    QCOMPARE(decoded, QStringLiteral("row 1 TorqueMode: 1\n"
+                                     "row 1 DriverDemand: 0 %\n"
+                                     "row 1 ActualTorque: error\n"
+                                     "row 1 EngineSpeed: not available\n"
+                                     "row 2 MotoSigned: -482 Nm\n"
+                                     "row 2 Lamp: error\n"
+                                     "row 4 Flow: -1.5 l/h\n"
+                                     "row 5 Selector: 2\n"
+                                     "row 5 Level: 100 %\n"
+                                     "row 5 Offset: -2 mm\n"));
+    // Row 3 was not seen: none of its fields is named. The usual lines come first.
+    QVERIFY(run.out.startsWith(QStringLiteral("row 1: seen 2 every 100 ms\n")));
+    QVERIFY(run.out.contains(QStringLiteral("row 3: not seen\n")));
+}
+
+void Tst_FieldMap::watch_keeps_minimum_and_maximum()
+{
+    const Field_Map map = Fixture_Map();
+    Field_Watch watch(map.receive);
+    const auto feed = [&](int row, const char* hex) {
+        const QByteArray b = QByteArray::fromHex(hex);
+        watch.Feed(row, reinterpret_cast<const quint8*>(b.constData()), int(b.size()));
+    };
+    feed(1, "F17D7D401F000000"); // 1000 rpm
+    feed(1, "F17D7D00FF000000"); // not available: leaves minimum and maximum alone
+    feed(1, "F17D7D2003000000"); // 100 rpm
+    feed(1, "F17D7D80"); // too short for the engine speed
+    const qsizetype at = std::find_if(watch.Fields().cbegin(), watch.Fields().cend(),
+                                      [](const Field& f) {
+                                          return f.row == 1 && f.name == QLatin1String("EngineSpeed");
+                                      }) -
+                         watch.Fields().cbegin();
+    const Field_Value& v = watch.Values().at(at);
+    QVERIFY(v.seen && v.any_valid);
+    QCOMPARE(v.minimum, 100.0);
+    QCOMPARE(v.maximum, 1000.0);
+    QCOMPARE(v.last.state, Raw_State::Not_Available);
+    // Cut fields are not watched.
+    for (const Field& f : watch.Fields())
+        QVERIFY(!f.cut);
 }
 
 void Tst_FieldMap::fields_command_data()
