@@ -118,6 +118,8 @@ private Q_SLOTS:
     void buscheck_decodes_the_last_values();
     void watch_keeps_minimum_and_maximum();
 
+    void report_lists_fields_under_their_rows();
+
     void fields_command_data();
     void fields_command();
     void signals_folder_kept_and_removed();
@@ -520,6 +522,46 @@ void Tst_FieldMap::watch_keeps_minimum_and_maximum()
     // Cut fields are not watched.
     for (const Field& f : watch.Fields())
         QVERIFY(!f.cut);
+}
+
+void Tst_FieldMap::report_lists_fields_under_their_rows()
+{
+    Program_Folder folder;
+    const QString csv = folder.file(QStringLiteral("map.csv"));
+    const QString pdf = folder.file(QStringLiteral("report.pdf"));
+    const Cli_Text_Run run =
+        Run_Cli_Text({QStringLiteral("report"), Fixture_Conf(), QStringLiteral("--csv"), csv,
+                      QStringLiteral("--pdf"), pdf, QStringLiteral("--start-word"),
+                      QStringLiteral("3")});
+    QCOMPARE(run.code, 0);
+    const QStringList lines = QString::fromUtf8(Read_All(csv)).split(QStringLiteral("\r\n"));
+    QCOMPARE(lines.value(0), QStringLiteral(
+        "table,row,offset,bytes,data_page,pgn,sa,start_byte,mnemonic,signal,bit,length,"
+        "byte_order,type,factor,value_offset,unit,not_available,spn,multiplex,cut,plc_address"));
+    QCOMPARE(lines.value(1), QStringLiteral("receive,1,0,8,0,0xF004,0,0,EEC1,,,,,,,,,,,,,"));
+    QCOMPARE(lines.value(5), QStringLiteral("receive field,1,3,,,,,,,EngineSpeed,0,16,intel,"
+                                            "unsigned,0.125,0,rpm,0xFF00-0xFFFF,190,,N,Data[3].24"));
+    QCOMPARE(lines.value(7), QStringLiteral("receive field,2,9,,,,,,,MotoSigned,6,10,motorola,"
+                                            "signed,2,0,Nm,,,,N,Data[5].14"));
+    QVERIFY(lines.contains(QStringLiteral("receive field,5,21,,,,,,,Level,0,16,intel,unsigned,"
+                                          "0.5,0,%,0xFF00-0xFFFF,,1,N,Data[8].8")));
+    QVERIFY(lines.contains(QStringLiteral("transmit field,1,1,,,,,,,MotoTemp,4,12,motorola,"
+                                          "unsigned,0.1,-40,degC,,,,N,Data[3].12")));
+
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        QSKIP("pdftotext (poppler-utils) is not installed");
+    const Cli_Run text = Run_Program(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    QCOMPARE(text.exitCode, 0);
+    // Ligatures the font draws come out as their own characters.
+    const QString t = QString::fromUtf8(text.out)
+                          .replace(QChar(0xFB00), QStringLiteral("ff"))
+                          .replace(QChar(0xFB02), QStringLiteral("fl"))
+                          .simplified();
+    QVERIFY(t.contains(QStringLiteral("Fields - Receive J1939 Frames")));
+    QVERIFY(t.contains(QStringLiteral("Fields - Transmit J1939 Frames")));
+    for (const char* cell : {"EngineSpeed", "0xFF00-0xFFFF", "Data[3].24", "Pressure (cut)",
+                             "Level (m1)", "motorola signed", "x0.1 -40", "degC", "intel float"})
+        QVERIFY2(t.contains(QString::fromLatin1(cell)), cell);
 }
 
 void Tst_FieldMap::fields_command_data()
