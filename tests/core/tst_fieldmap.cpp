@@ -1,5 +1,7 @@
 #include "app/UComon.h"
 #include "compiler/ByteMap.h"
+#include "configurations/ConfigDiff.h"
+#include "configurations/ConfigFolders.h"
 #include "configurations/DbcFile.h"
 #include "signals/FieldMap.h"
 #include "signals/FieldWatch.h"
@@ -123,6 +125,7 @@ private Q_SLOTS:
     void fields_command_data();
     void fields_command();
     void signals_folder_kept_and_removed();
+    void signals_travel_with_duplicate_and_compare();
 };
 
 void Tst_FieldMap::placement_data()
@@ -622,6 +625,38 @@ void Tst_FieldMap::signals_folder_kept_and_removed()
     folder.write(QStringLiteral("C/Receive_Frame.xml"), "<Receive_Frames/>");
     Remove_Signal_File(conf, QStringLiteral("../Receive_Frame.xml"));
     QVERIFY(QFileInfo::exists(conf + QStringLiteral("/Receive_Frame.xml")));
+}
+
+void Tst_FieldMap::signals_travel_with_duplicate_and_compare()
+{
+    Program_Folder folder;
+    const QString projects = folder.file(QStringLiteral("PROJECTS"));
+    for (const char* f : {"Receive_Frame.xml", "Send_Frame.xml", "signals/fields.dbc"})
+        folder.write(QStringLiteral("PROJECTS/Plant/") + QLatin1String(f),
+                     Read_All(Fixture_Conf() + QLatin1Char('/') + QLatin1String(f)));
+    QCOMPARE(Duplicate_Configuration(projects, QStringLiteral("Plant"), QStringLiteral("Copy")), 0);
+    const QString copy = projects + QStringLiteral("/Copy");
+    QCOMPARE(Read_All(copy + QStringLiteral("/signals/fields.dbc")),
+             Read_All(Fixture_Conf() + QStringLiteral("/signals/fields.dbc")));
+    const Cli_Text_Run fields = Run_Cli_Text({QStringLiteral("fields"), copy});
+    QCOMPARE(fields.code, 0);
+    QCOMPARE(fields.out, QString::fromUtf8(Expected_Fields));
+    QVERIFY(Compare_Configurations(projects + QStringLiteral("/Plant"), copy).isEmpty());
+
+    // The copy's database changes, and it gets a second one.
+    QByteArray dbc = Read_All(copy + QStringLiteral("/signals/fields.dbc"));
+    dbc.replace("(0.125,0)", "(0.25,0)");
+    folder.write(QStringLiteral("PROJECTS/Copy/signals/fields.dbc"), dbc);
+    folder.write(QStringLiteral("PROJECTS/Copy/signals/extra.dbc"), "VERSION \"\"\n");
+    const QList<Config_Difference> diff =
+        Compare_Configurations(projects + QStringLiteral("/Plant"), copy);
+    QCOMPARE(diff.size(), 2);
+    QCOMPARE(Difference_Line(diff[0]), QStringLiteral("signals/extra.dbc: only in B"));
+    QVERIFY2(Difference_Line(diff[1]).startsWith(QStringLiteral("signals/fields.dbc: SHA-256: \"")),
+             qPrintable(Difference_Line(diff[1])));
+    const Cli_Text_Run changed = Run_Cli_Text({QStringLiteral("fields"), copy});
+    QVERIFY(changed.out.contains(QStringLiteral("EngineSpeed at byte 3 bit 0, 16 bits, intel, "
+                                                "unsigned, factor 0.25")));
 }
 
 QTEST_GUILESS_MAIN(Tst_FieldMap)
