@@ -27,44 +27,6 @@ Cli_Command Buscheck_Command()
         Cmd_Buscheck};
 }
 
-namespace {
-
-Field_Map Decoded_Field_Map(const QString& confDir)
-{
-    const QString before = Shared.Conf_Dir;
-    Shared.Conf_Dir = confDir;
-    Set_Files();
-    try {
-        Field_Map map = Compile_Field_Map();
-        Shared.Conf_Dir = before;
-        Set_Files();
-        return map;
-    } catch (...) {
-        Shared.Conf_Dir = before;
-        Set_Files();
-        throw;
-    }
-}
-
-QList<Field> Decoded_Fields(const QString& confDir)
-{
-    return Decoded_Field_Map(confDir).receive;
-}
-
-// The rows whose count grew took the frame just fed.
-void Watch_Rows(const Bus_Check& check, std::vector<qint64>& counts, Field_Watch& watch)
-{
-    for (size_t i = 0; i < counts.size(); ++i) {
-        const Row_Result& r = check.Rows()[i];
-        if (r.stats.count == counts[i])
-            continue;
-        counts[i] = r.stats.count;
-        watch.Feed(int(i + 1), reinterpret_cast<const quint8*>(r.last_data.constData()),
-                   int(r.last_data.size()));
-    }
-}
-
-} // namespace
 
 // The receive table, compiled as "Update Device" compiles it, against the frames of a CAN log.
 int Cmd_Buscheck(const QStringList& args, QTextStream& out, QTextStream& err)
@@ -86,14 +48,14 @@ int Cmd_Buscheck(const QStringList& args, QTextStream& out, QTextStream& err)
         Bus_Check check(Load_Bus_Check_Setup(confDir));
         std::optional<Field_Watch> watch;
         if (p.isSet(QStringLiteral("decode")))
-            watch.emplace(Decoded_Fields(confDir));
+            watch.emplace(Receive_Fields_Of(confDir));
         std::vector<qint64> counts(check.Rows().size());
         const QByteArray text = Read_Whole_File(logFile);
         try {
             For_Each_Log_Frame(text, [&](const Can_Frame& f) {
                 check.Feed(f);
                 if (watch)
-                    Watch_Rows(check, counts, *watch);
+                    watch->Feed_Rows(check.Rows(), counts);
             });
         } catch (const App_Error& e) {
             throw App_Error(QDir::toNativeSeparators(logFile) + QStringLiteral(": ") + e.text());

@@ -7,6 +7,7 @@
 #include "editors/UReceive_J1939_Frames.h"
 #include "language/ULanguage.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
@@ -185,7 +186,14 @@ TFBus_Check::TFBus_Check(QWidget* parent) : QDialog(parent)
     LB_Trouble = new QListWidget(this);
     LB_Trouble->setObjectName(QStringLiteral("LB_Trouble"));
     LB_Trouble->setWordWrap(true);
-    lower->addWidget(L_Data_Area, 0, 0);
+    CB_Show_Fields = new QCheckBox(this);
+    CB_Show_Fields->setObjectName(QStringLiteral("CB_Show_Fields"));
+    connect(CB_Show_Fields, &QCheckBox::toggled, this, &TFBus_Check::Refresh);
+    auto* dataHead = new QHBoxLayout;
+    dataHead->addWidget(L_Data_Area);
+    dataHead->addStretch();
+    dataHead->addWidget(CB_Show_Fields);
+    lower->addLayout(dataHead, 0, 0);
     lower->addWidget(E_Data_Area, 1, 0, 2, 1);
     lower->addWidget(L_Unmatched, 0, 1);
     lower->addWidget(sga_Unmatched, 1, 1);
@@ -256,6 +264,7 @@ void TFBus_Check::Set_Lang()
         headers << Msg(M_Row_Headers + c);
     sga_Rows->setHorizontalHeaderLabels(headers);
     L_Data_Area->setText(Msg(M_Data_Area));
+    CB_Show_Fields->setText(Msg(564));
     L_Unmatched->setText(Msg(M_Unmatched));
     sga_Unmatched->setHorizontalHeaderLabels({Msg(M_Row_Headers + 1), Msg(M_Row_Headers + 2),
                                               Msg(M_Row_Headers + 3), Msg(M_Row_Headers + 5),
@@ -271,6 +280,14 @@ void TFBus_Check::Open_For(const QString& confDir, TFReceive_J1939_Frame* editor
     Stop_Live();
     m_editor = editor;
     m_setup = Load_Bus_Check_Setup(confDir);
+    try {
+        m_fields = Receive_Fields_Of(confDir);
+    } catch (const App_Error&) {
+        // A database that cannot be read leaves the bytes to show; the editors name it.
+        m_fields.clear();
+    }
+    CB_Show_Fields->setEnabled(!m_fields.isEmpty());
+    CB_Show_Fields->setChecked(!m_fields.isEmpty());
     m_source.clear();
     Reset_Check();
 }
@@ -278,6 +295,8 @@ void TFBus_Check::Open_For(const QString& confDir, TFReceive_J1939_Frame* editor
 void TFBus_Check::Reset_Check()
 {
     m_check = std::make_unique<Bus_Check>(m_setup);
+    m_watch.emplace(m_fields);
+    m_counts.assign(m_setup.rows.size(), 0);
     m_dirty = false;
     Refresh();
 }
@@ -287,12 +306,19 @@ void TFBus_Check::Load_Log(const QString& path)
     Stop_Live();
     const QByteArray text = Read_Whole_File(path);
     auto check = std::make_unique<Bus_Check>(m_setup);
+    Field_Watch watch(m_fields);
+    std::vector<qint64> counts(m_setup.rows.size());
     try {
-        For_Each_Log_Frame(text, [&](const Can_Frame& f) { check->Feed(f); });
+        For_Each_Log_Frame(text, [&](const Can_Frame& f) {
+            check->Feed(f);
+            watch.Feed_Rows(check->Rows(), counts);
+        });
     } catch (const App_Error& e) {
         throw App_Error(QDir::toNativeSeparators(path) + QStringLiteral(": ") + e.text());
     }
     m_check = std::move(check);
+    m_watch.emplace(std::move(watch));
+    m_counts = std::move(counts);
     m_source = QDir::toNativeSeparators(path);
     Refresh();
 }
@@ -301,7 +327,10 @@ bool TFBus_Check::Start_Live(const QString& plugin, const QString& interfaceName
 {
     Stop_Live();
     Reset_Check();
-    m_live = std::make_unique<Can_Live_Source>([this](const Can_Frame& f) { m_check->Feed(f); });
+    m_live = std::make_unique<Can_Live_Source>([this](const Can_Frame& f) {
+        m_check->Feed(f);
+        m_watch->Feed_Rows(m_check->Rows(), m_counts);
+    });
     connect(m_live.get(), &Can_Live_Source::Batch_Read, this, [this] { m_dirty = true; });
     connect(m_live.get(), &Can_Live_Source::Failed, this, [this](const QString& reason) {
         Stop_Live();
@@ -413,7 +442,27 @@ void TFBus_Check::Refresh()
     sga_Rows->resizeColumnsToContents();
     sga_Rows->horizontalHeader()->setSectionResizeMode(7, QHeaderView::Stretch);
 
-    E_Data_Area->setPlainText(Hex_Dump(c.Data_Area()));
+    if (CB_Show_Fields->isChecked() && m_watch && !m_watch->Fields().isEmpty()) {
+        // One line per field: its last value, and the least and greatest valid ones.
+        QStringList lines;
+        for (qsizetype i = 0; i < m_watch->Fields().size(); ++i) {
+            const Field& f = m_watch->Fields()[i];
+            const Field_Value& v = m_watch->Values()[i];
+            QString line = QStringLiteral("%1 %2 %3: ").arg(Msg(M_Row_Headers)).arg(f.row).arg(f.name);
+            if (!v.seen) {
+                lines << line + QStringLiteral("-");
+                continue;
+            }
+            line += Value_Text(f, v.last, Msg(554), Msg(557));
+            if (v.any_valid)
+                line += QStringLiteral("   [%1 %2, %3 %4]")
+                            .arg(Msg(566), Number_Text(v.minimum), Msg(567), Number_Text(v.maximum));
+            lines << line;
+        }
+        E_Data_Area->setPlainText(lines.join(QLatin1Char('\n')));
+    } else {
+        E_Data_Area->setPlainText(Hex_Dump(c.Data_Area()));
+    }
 
     const int selected = sga_Unmatched->currentRow();
     sga_Unmatched->setRowCount(int(c.Unmatched().size()));

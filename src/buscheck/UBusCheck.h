@@ -1,5 +1,7 @@
 #pragma once
 
+#include "signals/FieldWatch.h"
+
 #include "buscheck/BusCheck.h"
 
 #include <QDialog>
@@ -9,6 +11,7 @@
 #include <memory>
 
 class Can_Live_Source;
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QListWidget;
@@ -62,6 +65,10 @@ private:
     QString m_source; // the log file or interface shown in the status line
     QTimer* m_refresh = nullptr;
     bool m_dirty = false;
+    // The fields of the configuration's databases, decoded from the frames the check takes.
+    QList<Field> m_fields;
+    std::optional<Field_Watch> m_watch;
+    std::vector<qint64> m_counts;
 
     QLabel* L_Source = nullptr;
     QPushButton* Btn_Log = nullptr;
@@ -76,6 +83,7 @@ private:
     QTableWidget* sga_Rows = nullptr;
     QLabel* L_Data_Area = nullptr;
     QPlainTextEdit* E_Data_Area = nullptr;
+    QCheckBox* CB_Show_Fields = nullptr;
     QLabel* L_Unmatched = nullptr;
     QTableWidget* sga_Unmatched = nullptr;
     QPushButton* Btn_Add_Row = nullptr;

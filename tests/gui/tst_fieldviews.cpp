@@ -1,0 +1,86 @@
+#include "app/UComon.h"
+#include "buscheck/UBusCheck.h"
+#include "language/ULanguage.h"
+#include "support/FakeUi.h"
+#include "support/TestSupport.h"
+
+#include <QCheckBox>
+#include <QPlainTextEdit>
+#include <QTest>
+
+namespace {
+
+// The fixture configuration with its database, active in a program folder of its own.
+struct Fixture {
+    Program_Folder folder;
+    Fake_Ui ui;
+
+    Fixture()
+    {
+        Open_Test_Configuration(folder.path());
+        const QString from = Test_Data(QStringLiteral("signals/conf/"));
+        for (const char* f : {"Receive_Frame.xml", "Send_Frame.xml", "signals/fields.dbc"})
+            folder.write(QDir(Shared.Conf_Dir).filePath(QLatin1String(f)).mid(folder.path().size() + 1),
+                         Read_All(from + QLatin1String(f)));
+    }
+};
+
+} // namespace
+
+class tst_fieldviews final : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void bus_check_shows_decoded_fields()
+    {
+        Fixture fx;
+        fx.folder.write(QStringLiteral("bus.log"), "(1.000000) can0 0CF00400#F17D7D401F000000\n"
+                                                   "(1.100000) can0 0CF00400#F17DFE2003000000\n"
+                                                   "(1.200000) can0 18FF1033#0000C3D40E000000\n"
+                                                   "(1.300000) can0 18FF2021#0000C0BF\n"
+                                                   "(1.400000) can0 18FF3021#01C800\n");
+        TFBus_Check w;
+        w.resize(1000, 640);
+        w.Open_For(Shared.Conf_Dir, nullptr);
+        w.Load_Log(fx.folder.file(QStringLiteral("bus.log")));
+        w.show();
+        auto* fields = w.findChild<QCheckBox*>(QStringLiteral("CB_Show_Fields"));
+        auto* area = w.findChild<QPlainTextEdit*>(QStringLiteral("E_Data_Area"));
+        QVERIFY(fields && area);
+        QVERIFY(fields->isChecked());
+        QCOMPARE(fields->text(), Msg(564));
+        const QStringList lines = area->toPlainText().split(QLatin1Char('\n'));
+        const QString row = Msg(216);
+        QVERIFY(lines.contains(row + QStringLiteral(" 1 EngineSpeed: 100 rpm   [") + Msg(566) +
+                               QStringLiteral(" 100, ") + Msg(567) + QStringLiteral(" 1000]")));
+        QVERIFY(lines.contains(row + QStringLiteral(" 1 ActualTorque: ") + Msg(557) +
+                               QStringLiteral("   [") + Msg(566) + QStringLiteral(" 0, ") +
+                               Msg(567) + QStringLiteral(" 0]")));
+        QVERIFY(lines.contains(row + QStringLiteral(" 2 Lamp: ") + Msg(557)));
+        QVERIFY(lines.contains(row + QStringLiteral(" 4 Flow: -1.5 l/h   [") + Msg(566) +
+                               QStringLiteral(" -1.5, ") + Msg(567) + QStringLiteral(" -1.5]")));
+        // Multiplexed: the frame selected Level, Offset was never seen.
+        QVERIFY(lines.contains(row + QStringLiteral(" 5 Level: 100 %   [") + Msg(566) +
+                               QStringLiteral(" 100, ") + Msg(567) + QStringLiteral(" 100]")));
+        QVERIFY(lines.contains(row + QStringLiteral(" 5 Offset: -")));
+        QCoreApplication::processEvents();
+        QVERIFY(w.grab().save(Screenshot_Path(QStringLiteral("bus_check_fields.png"))));
+        // Unticked: the bytes again.
+        fields->setChecked(false);
+        QVERIFY(area->toPlainText().startsWith(QStringLiteral("   0  F1 7D FE 20 03")));
+        QVERIFY(!area->toPlainText().contains(QStringLiteral("EngineSpeed")));
+    }
+
+    void bus_check_without_databases_shows_bytes()
+    {
+        Fixture fx;
+        QDir(Shared.Conf_Dir + QStringLiteral("/signals")).removeRecursively();
+        TFBus_Check w;
+        w.Open_For(Shared.Conf_Dir, nullptr);
+        auto* fields = w.findChild<QCheckBox*>(QStringLiteral("CB_Show_Fields"));
+        QVERIFY(!fields->isEnabled() && !fields->isChecked());
+    }
+};
+
+QTEST_MAIN(tst_fieldviews)
+#include "tst_fieldviews.moc"
