@@ -4,6 +4,7 @@
 #include "editors/FrameCommands.h"
 #include "editors/FrameImport.h"
 #include "editors/TableText.h"
+#include "signals/FieldMap.h"
 
 #include "app/LocalSettings.h"
 #include "app/Settings.h"
@@ -12,6 +13,7 @@
 #include "language/ULanguage.h"
 #include "widgets/FrameGrid.h"
 
+#include <QFileInfo>
 #include <QAction>
 #include <QClipboard>
 #include <QFileDialog>
@@ -889,6 +891,17 @@ void Frame_Editor::Import_Dbc()
         Ui().Info_Box(summary);
     else
         Ui().Error_Box(summary);
+    // The database can travel with the configuration, for its fields.
+    if (plan.added > 0 && !Shared.Conf_Dir.isEmpty() &&
+        QFileInfo(Signals_Dir(Shared.Conf_Dir) + QLatin1Char('/') + QFileInfo(path).fileName())
+                .canonicalFilePath() != QFileInfo(path).canonicalFilePath() &&
+        Ui().Confirm_Box(Msg(561))) {
+        try {
+            Keep_Signal_File(Shared.Conf_Dir, path);
+        } catch (const App_Error& e) {
+            Ui().Error_Box(e.text());
+        }
+    }
 }
 
 void Frame_Editor::Import_Csv()

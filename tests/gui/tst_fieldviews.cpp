@@ -1,10 +1,15 @@
 #include "app/UComon.h"
 #include "buscheck/UBusCheck.h"
+#include "signals/FieldMap.h"
+#include "signals/USignals.h"
 #include "language/ULanguage.h"
 #include "support/FakeUi.h"
 #include "support/TestSupport.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QListWidget>
+#include <QSpinBox>
 #include <QPlainTextEdit>
 #include <QTest>
 
@@ -69,6 +74,52 @@ private Q_SLOTS:
         fields->setChecked(false);
         QVERIFY(area->toPlainText().startsWith(QStringLiteral("   0  F1 7D FE 20 03")));
         QVERIFY(!area->toPlainText().contains(QStringLiteral("EngineSpeed")));
+    }
+
+    void signal_files_window_adds_and_removes()
+    {
+        Fixture fx;
+        QDir(Shared.Conf_Dir + QStringLiteral("/signals")).removeRecursively();
+        fx.folder.write(QStringLiteral("bad.dbc"), "BO_ 1 X 8 Y\n");
+        TFSignal_Files w;
+        w.Reload();
+        auto* list = w.findChild<QListWidget*>(QStringLiteral("LB_Signals"));
+        QCOMPARE(list->count(), 0);
+        // A file that is no database is refused and not kept.
+        w.Choose_File = [&](QWidget*) { return fx.folder.file(QStringLiteral("bad.dbc")); };
+        w.Btn_AddClick();
+        QCOMPARE(fx.ui.boxes.size(), 1);
+        QVERIFY(fx.ui.texts().first().contains(QStringLiteral("bad.dbc, line 1")));
+        QCOMPARE(list->count(), 0);
+        w.Choose_File = [&](QWidget*) {
+            return Test_Data(QStringLiteral("signals/conf/signals/fields.dbc"));
+        };
+        w.Btn_AddClick();
+        QCOMPARE(list->count(), 1);
+        QCOMPARE(list->item(0)->text(), QStringLiteral("fields.dbc"));
+        QVERIFY(QFileInfo::exists(Shared.Conf_Dir + QStringLiteral("/signals/fields.dbc")));
+        list->setCurrentRow(0);
+        w.Btn_RemoveClick();
+        QCOMPARE(list->count(), 0);
+        QVERIFY(Signal_Files(Shared.Conf_Dir).isEmpty());
+    }
+
+    void plc_export_window_writes_the_chosen_format()
+    {
+        Fixture fx;
+        TFPlc_Export w;
+        auto* format = w.findChild<QComboBox*>(QStringLiteral("CB_Format"));
+        auto* word = w.findChild<QSpinBox*>(QStringLiteral("SE_Start_Word"));
+        format->setCurrentIndex(2);
+        word->setValue(7);
+        const QString out = fx.folder.file(QStringLiteral("tags.L5X"));
+        w.Choose_Out = [&](QWidget*, const QString&) { return out; };
+        w.Btn_OKClick();
+        QVERIFY(fx.ui.boxes.isEmpty());
+        QCOMPARE(w.result(), int(QDialog::Accepted));
+        const QByteArray l5x = Read_All(out);
+        QVERIFY(l5x.contains("<RSLogix5000Content"));
+        QVERIFY(l5x.contains("BTD(Data[7], 0, Raw, 0, 4);"));
     }
 
     void bus_check_without_databases_shows_bytes()
