@@ -314,6 +314,7 @@ constexpr Default_Text Default_Texts[] = {
     {567, u"Maximum"},
     {568, u"Close"},
     {569, u"Format"},
+    {570, u"Row %1 keeps bytes %2-%3, %4 spans bytes %5-%6"},
     {600, u"Receive J1939 Frames"},
     {601, u"Receive J1939 Frames"},
     {602, u"OK"},

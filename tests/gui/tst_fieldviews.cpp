@@ -1,5 +1,7 @@
 #include "app/UComon.h"
 #include "buscheck/UBusCheck.h"
+#include "editors/UReceive_J1939_Frames.h"
+#include "widgets/FrameGrid.h"
 #include "signals/FieldMap.h"
 #include "signals/USignals.h"
 #include "language/ULanguage.h"
@@ -120,6 +122,28 @@ private Q_SLOTS:
         const QByteArray l5x = Read_All(out);
         QVERIFY(l5x.contains("<RSLogix5000Content"));
         QVERIFY(l5x.contains("BTD(Data[7], 0, Raw, 0, 4);"));
+    }
+
+    void receive_editor_shows_fields_and_cut_advice()
+    {
+        Fixture fx;
+        TFReceive_J1939_Frame editor;
+        editor.show();
+        Frame_Grid_Model* model = editor.findChild<Frame_Grid*>()->Model();
+        const auto tip = [&](int col, int row) { return model->Note(col, row).tip; };
+        QVERIFY2(tip(10, 1).contains(QStringLiteral("EngineSpeed: ") + Msg(482) +
+                                     QStringLiteral(" 3.0, 16 ") + Msg(549) +
+                                     QStringLiteral(", intel unsigned, x0.125 +0 rpm, SPN 190")),
+                 qPrintable(tip(10, 1)));
+        // Row 3 keeps bytes 0-3: the engine speed in bytes 3-4 is advice on Num Bytes.
+        QCOMPARE(model->Note(6, 3).mark, Cell_Mark::Warning);
+        QVERIFY(tip(6, 3).endsWith(QStringLiteral("\nRow 3 keeps bytes 0-3, EngineSpeed spans bytes 3-4")));
+        QVERIFY(editor.Controllo_dati()); // never blocking
+        // An edited row no longer shows the fields of the stored one.
+        editor.findChild<Frame_Grid*>()->Set_Cell(6, 3, QStringLiteral("5"));
+        QCoreApplication::processEvents();
+        QCOMPARE(model->Note(6, 3).mark, Cell_Mark::None);
+        QVERIFY(tip(10, 1).contains(QStringLiteral("EngineSpeed")));
     }
 
     void bus_check_without_databases_shows_bytes()
