@@ -331,8 +331,9 @@ Report_Document Make_Report(const QString& confDir, const QDateTime& when,
     }
 
     b << Byte_Map_Blocks(map.receive, Receive_Table.msg, M::Receive_Row);
+    b << Report_Field_Blocks(confDir, map, startWord, true);
     b << Byte_Map_Blocks(map.transmit, Send_Table.msg, M::Transmit_Row);
-    b << Report_Field_Blocks(confDir, map, startWord);
+    b << Report_Field_Blocks(confDir, map, startWord, false);
 
     b << Block(K::Heading, Msg(M::Warnings));
     if (warnings.isEmpty())
