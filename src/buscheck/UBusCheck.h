@@ -34,8 +34,11 @@ public:
     void Open_For(const QString& confDir, TFReceive_J1939_Frame* editor);
     void Set_Lang();
 
-    // Runs a whole log through the check. Throws App_Error naming file and line.
+    // Runs a whole log through the check, each channel on its own; the one carrying most of
+    // the table's rows is shown first. Throws App_Error naming the file.
     void Load_Log(const QString& path);
+    // Shows the check of another channel of the log (an index into its channels).
+    void Show_Channel(int index);
     // Opens a live interface; false (with an error box) when it cannot.
     bool Start_Live(const QString& plugin, const QString& interfaceName);
     void Stop_Live();
@@ -60,6 +63,8 @@ private:
 
     Bus_Check_Setup m_setup;
     std::unique_ptr<Bus_Check> m_check;
+    Log_Check m_log; // of the last log read; its shown channel lives in m_check
+    bool m_from_log = false;
     std::unique_ptr<Can_Live_Source> m_live;
     TFReceive_J1939_Frame* m_editor = nullptr;
     QString m_source; // the log file or interface shown in the status line
@@ -69,6 +74,7 @@ private:
     QList<Field> m_fields;
     std::optional<Field_Watch> m_watch;
     std::vector<qint64> m_counts;
+    QString m_log_path; // the log the fields were decoded from
 
     QLabel* L_Source = nullptr;
     QPushButton* Btn_Log = nullptr;
@@ -78,6 +84,8 @@ private:
     QComboBox* CB_Interface = nullptr;
     QPushButton* Btn_Start = nullptr;
     QPushButton* Btn_Stop = nullptr;
+    QLabel* L_Channel = nullptr;
+    QComboBox* CB_Channel = nullptr;
     QLabel* L_Status = nullptr;
     QLabel* L_Rows = nullptr;
     QTableWidget* sga_Rows = nullptr;

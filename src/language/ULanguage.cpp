@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/UComon.h"
+#include "configurations/InputLimits.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -52,6 +53,7 @@ constexpr Default_Text Default_Texts[] = {
     {32, u"Tools"},
     {33, u"The program folder cannot be written. Configurations, firmware master files and "
          u"settings are kept in: "},
+    {34, u"The live check is not available in this build; a CAN log can be checked."},
     {100, u"Create New Configuration"},
     {101, u"Create New Configuration"},
     {102, u"Name of the new Configuration"},
@@ -463,6 +465,11 @@ constexpr Default_Text Default_Texts[] = {
     {849, u"Error! No configuration compiled in this update"},
     {850, u"Keys of the main window: Alt+1 or Ctrl+N new configuration, Ctrl+O open, Alt+2 to Alt+5 steps 2 to 5, F1 information, Ctrl+, options, Ctrl+Q close"},
     {851, u" (present)"},
+    {852, u"Another configurator is already running with this program folder; this one ends: "},
+    {853, u"This file was changed by another program after this window opened it: "},
+    {854, u"Save this window's values over it? (No: more choices)"},
+    {855, u"Load the file as it is now? The changes made in this window are lost. (No: back to the window)"},
+    {856, u"The name is too long; the most characters a name can have: "},
     {900, u"Row Already used. Do you want to overwrite the values?"},
     {901, u"Error in the Copy values!!! Copy a valid row before Paste it"},
     {902, u"Error!!! Copy a valid row before Paste it"},
@@ -533,6 +540,21 @@ constexpr Default_Text Default_Texts[] = {
     {967, u"CSV, separated by semicolons"},
     {968, u"Set for the ticked"},
     {969, u"Source Address"},
+    {970, u"Channel:"},
+    {971, u" frames"},
+    {972, u"Channel "},
+    {973, u" (it carries most of the table's rows)"},
+    {974, u"Skipped: "},
+    {975, u" error frames"},
+    {976, u" CAN FD frames"},
+    {977, u" remote frames"},
+    {978, u" transmit requests"},
+    {979, u" standard frames not taken"},
+    {980, u" lines not read"},
+    {981, u" not read: "},
+    {982, u"Transport session between other nodes, not for the converter: from SA "},
+    {983, u" to SA "},
+    {984, u" (no channel carries a row of the table; it carries the most frames)"},
 };
 
 // Windows-1252 differs from Latin-1 only in 0x80..0x9F; unassigned bytes map to themselves.
@@ -666,7 +688,7 @@ void Apply_Lng_Line(const QString& line)
 bool Read_Lng_File(const QString& path)
 {
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    if (!f.open(QIODevice::ReadOnly) || f.size() > Input_Size_Limit(Input_Kind::Language))
         return false;
     const QString all = Decode_Lng_Bytes(f.readAll());
     // CR LF, LF or CR end a line.

@@ -54,6 +54,21 @@ void Field_Watch::Feed_Rows(const std::vector<Row_Result>& rows, std::vector<qin
     }
 }
 
+void Watch_Log_File(Field_Watch& watch, const Bus_Check_Setup& setup, const QString& path,
+                    int channel)
+{
+    if (watch.Fields().isEmpty())
+        return;
+    Bus_Check check(setup);
+    std::vector<qint64> counts(setup.rows.size());
+    Read_Log_File(path, [&](const Can_Frame& f) {
+        if (f.channel != channel)
+            return;
+        check.Feed(f);
+        watch.Feed_Rows(check.Rows(), counts);
+    });
+}
+
 QList<Field> Receive_Fields_Of(const QString& confDir)
 {
     const QString before = Shared.Conf_Dir;

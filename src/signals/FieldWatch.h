@@ -36,6 +36,11 @@ private:
     QList<Field_Value> m_values;
 };
 
+// Runs the frames of channel `channel` (an index of the log's channels) of a log file through
+// a fresh check of `setup`, feeding the watch. Throws App_Error as the log reader does.
+void Watch_Log_File(Field_Watch& watch, const Bus_Check_Setup& setup, const QString& path,
+                    int channel);
+
 // The receive fields of the configuration in `confDir`, compiled in memory; the active
 // configuration's paths are restored afterwards. Throws App_Error.
 QList<Field> Receive_Fields_Of(const QString& confDir);
