@@ -527,7 +527,13 @@ void TFBus_Check::Refresh()
             lines << line;
         }
         E_Data_Area->setPlainText(lines.join(QLatin1Char('\n')));
+        // Field lines are longer than the bytes: the area takes up to half the window for them.
+        int longest = 0;
+        for (const QString& l : std::as_const(lines))
+            longest = std::max(longest, E_Data_Area->fontMetrics().horizontalAdvance(l));
+        E_Data_Area->setMinimumWidth(std::min(width() / 2, longest + 24));
     } else {
+        E_Data_Area->setMinimumWidth(0);
         E_Data_Area->setPlainText(Hex_Dump(c.Data_Area()));
     }
 
