@@ -4,6 +4,7 @@
 #include "configurations/InputLimits.h"
 #include "configurations/SafeFile.h"
 #include "language/ULanguage.h"
+#include "signals/FieldWatch.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -16,7 +17,7 @@ Cli_Command Buscheck_Command()
 {
     return {
         QStringLiteral("buscheck"),
-        QStringLiteral("buscheck CONF_DIR --log FILE [--channel NAME]"),
+        QStringLiteral("buscheck CONF_DIR --log FILE [--channel NAME] [--decode]"),
         QStringLiteral("hold the receive table against the frames of a CAN log (candump or\n"
                        "Vector ASC): rows seen, frames no row takes, address conflicts"),
         {{QStringLiteral("log"), QStringLiteral("the CAN log (candump -l, candump or Vector ASC)"),
@@ -24,10 +25,13 @@ Cli_Command Buscheck_Command()
          {QStringLiteral("channel"),
           QStringLiteral("the bus of the log to check (can0, or the ASC channel number); "
                          "without it the one carrying most of the table's rows"),
-          QStringLiteral("NAME")}},
+          QStringLiteral("NAME")},
+         {QStringLiteral("decode"),
+          QStringLiteral("also print each field's last value (signals from CONF_DIR/signals)")}},
         {{QStringLiteral("CONF_DIR"), QStringLiteral("the configuration folder")}},
         Cmd_Buscheck};
 }
+
 
 // The receive table, compiled as "Update Device" compiles it, against the frames of a CAN log.
 int Cmd_Buscheck(const QStringList& args, QTextStream& out, QTextStream& err)
@@ -50,6 +54,11 @@ int Cmd_Buscheck(const QStringList& args, QTextStream& out, QTextStream& err)
                                              p.value(QStringLiteral("channel")));
         const Bus_Check& check = log.Chosen();
         const Log_Summary& sum = log.summary;
+        std::optional<Field_Watch> watch;
+        if (p.isSet(QStringLiteral("decode"))) {
+            watch.emplace(Receive_Fields_Of(confDir));
+            Watch_Log_File(*watch, check.Setup(), logFile, log.chosen);
+        }
         bool allSeen = true;
         for (size_t i = 0; i < check.Rows().size(); ++i) {
             const Row_Result& r = check.Rows()[i];
@@ -98,6 +107,10 @@ int Cmd_Buscheck(const QStringList& args, QTextStream& out, QTextStream& err)
         if (sum.unreadable > sum.unreadable_lines.size())
             out << "... and " << sum.unreadable - sum.unreadable_lines.size()
                 << " more lines not read\n";
+        if (watch)
+            for (qsizetype i = 0; i < watch->Fields().size(); ++i)
+                if (watch->Values()[i].seen)
+                    out << Decoded_Line(watch->Fields()[i], watch->Values()[i]) << '\n';
         return allSeen && own == 0 ? 0 : 1;
     } catch (const App_Error& e) {
         err << "error: " << e.text().simplified() << '\n';

@@ -16,8 +16,9 @@ fi
 packages=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools libgl-dev
           qt6-serialport-dev qt6-serialbus-dev fonts-dejavu-core srecord poppler-utils
           nsis qt6-translations-l10n)
-# The reference readers tools/acceptance/compare.py compares with.
-packages+=(python3-canmatrix python3-can)
+# Schema checks of the PLC exports; the reference readers tools/acceptance/compare.py and the
+# field map's decoding test compare with.
+packages+=(libxml2-utils python3-canmatrix python3-can)
 # The benchmarks' instruction counts (bench/instructions.sh).
 packages+=(valgrind)
 missing=()

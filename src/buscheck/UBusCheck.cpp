@@ -10,6 +10,7 @@
 #include "language/ULanguage.h"
 #include "widgets/ConfNameLabel.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
@@ -218,7 +219,14 @@ TFBus_Check::TFBus_Check(QWidget* parent) : QDialog(parent)
     LB_Trouble = new QListWidget(this);
     LB_Trouble->setObjectName(QStringLiteral("LB_Trouble"));
     LB_Trouble->setWordWrap(true);
-    lower->addWidget(L_Data_Area, 0, 0);
+    CB_Show_Fields = new QCheckBox(this);
+    CB_Show_Fields->setObjectName(QStringLiteral("CB_Show_Fields"));
+    connect(CB_Show_Fields, &QCheckBox::toggled, this, &TFBus_Check::Refresh);
+    auto* dataHead = new QHBoxLayout;
+    dataHead->addWidget(L_Data_Area);
+    dataHead->addStretch();
+    dataHead->addWidget(CB_Show_Fields);
+    lower->addLayout(dataHead, 0, 0);
     lower->addWidget(E_Data_Area, 1, 0, 2, 1);
     lower->addWidget(L_Unmatched, 0, 1);
     lower->addWidget(sga_Unmatched, 1, 1);
@@ -291,6 +299,7 @@ void TFBus_Check::Set_Lang()
         headers << Msg(M_Row_Headers + c);
     sga_Rows->setHorizontalHeaderLabels(headers);
     L_Data_Area->setText(Msg(M_Data_Area));
+    CB_Show_Fields->setText(Msg(564));
     L_Unmatched->setText(Msg(M_Unmatched));
     sga_Unmatched->setHorizontalHeaderLabels({Msg(M_Row_Headers + 1), Msg(M_Row_Headers + 2),
                                               Msg(M_Row_Headers + 3), Msg(M_Row_Headers + 5),
@@ -306,6 +315,14 @@ void TFBus_Check::Open_For(const QString& confDir, TFReceive_J1939_Frame* editor
     Stop_Live();
     m_editor = editor;
     m_setup = Load_Bus_Check_Setup(confDir);
+    try {
+        m_fields = Receive_Fields_Of(confDir);
+    } catch (const App_Error&) {
+        // A database that cannot be read leaves the bytes to show; the editors name it.
+        m_fields.clear();
+    }
+    CB_Show_Fields->setEnabled(!m_fields.isEmpty());
+    CB_Show_Fields->setChecked(!m_fields.isEmpty());
     m_source.clear();
     m_added.clear();
     L_Conf_Name->Set_Conf_Dir(confDir);
@@ -320,6 +337,8 @@ void TFBus_Check::Reset_Check()
     L_Channel->hide();
     CB_Channel->hide();
     m_check = std::make_unique<Bus_Check>(m_setup);
+    m_watch.emplace(m_fields);
+    m_counts.assign(m_setup.rows.size(), 0);
     m_dirty = false;
     Refresh();
 }
@@ -339,6 +358,10 @@ void TFBus_Check::Load_Log(const QString& path)
     CB_Channel->setCurrentIndex(m_log.chosen);
     L_Channel->setVisible(CB_Channel->count() > 1);
     CB_Channel->setVisible(CB_Channel->count() > 1);
+    // The fields are decoded from the chosen channel's frames, read once more.
+    m_watch.emplace(m_fields);
+    Watch_Log_File(*m_watch, m_setup, path, m_log.chosen);
+    m_log_path = path;
     m_source = QDir::toNativeSeparators(path);
     Refresh();
 }
@@ -352,6 +375,12 @@ void TFBus_Check::Show_Channel(int index)
     m_log.chosen = index;
     m_log.chosen_by_rows = m_log.chosen_by_frames = false;
     CB_Channel->setCurrentIndex(index);
+    m_watch.emplace(m_fields);
+    try {
+        Watch_Log_File(*m_watch, m_setup, m_log_path, index);
+    } catch (const App_Error&) {
+        // The log was read a moment ago; one that went away leaves the fields unseen.
+    }
     Refresh();
 }
 
@@ -359,7 +388,10 @@ bool TFBus_Check::Start_Live(const QString& plugin, const QString& interfaceName
 {
     Stop_Live();
     Reset_Check();
-    m_live = std::make_unique<Can_Live_Source>([this](const Can_Frame& f) { m_check->Feed(f); });
+    m_live = std::make_unique<Can_Live_Source>([this](const Can_Frame& f) {
+        m_check->Feed(f);
+        m_watch->Feed_Rows(m_check->Rows(), m_counts);
+    });
     connect(m_live.get(), &Can_Live_Source::Batch_Read, this, [this] { m_dirty = true; });
     connect(m_live.get(), &Can_Live_Source::Failed, this, [this](const QString& reason) {
         Stop_Live();
@@ -512,7 +544,33 @@ void TFBus_Check::Refresh()
     sga_Rows->resizeColumnsToContents();
     sga_Rows->horizontalHeader()->setSectionResizeMode(7, QHeaderView::Stretch);
 
-    E_Data_Area->setPlainText(Hex_Dump(c.Data_Area()));
+    if (CB_Show_Fields->isChecked() && m_watch && !m_watch->Fields().isEmpty()) {
+        // One line per field: its last value, and the least and greatest valid ones.
+        QStringList lines;
+        for (qsizetype i = 0; i < m_watch->Fields().size(); ++i) {
+            const Field& f = m_watch->Fields()[i];
+            const Field_Value& v = m_watch->Values()[i];
+            QString line = QStringLiteral("%1 %2 %3: ").arg(Msg(M_Row_Headers)).arg(f.row).arg(f.name);
+            if (!v.seen) {
+                lines << line + QStringLiteral("-");
+                continue;
+            }
+            line += Value_Text(f, v.last, Msg(554), Msg(557));
+            if (v.any_valid)
+                line += QStringLiteral("   [%1 %2, %3 %4]")
+                            .arg(Msg(566), Number_Text(v.minimum), Msg(567), Number_Text(v.maximum));
+            lines << line;
+        }
+        E_Data_Area->setPlainText(lines.join(QLatin1Char('\n')));
+        // Field lines are longer than the bytes: the area takes up to half the window for them.
+        int longest = 0;
+        for (const QString& l : std::as_const(lines))
+            longest = std::max(longest, E_Data_Area->fontMetrics().horizontalAdvance(l));
+        E_Data_Area->setMinimumWidth(std::min(width() / 2, longest + 24));
+    } else {
+        E_Data_Area->setMinimumWidth(0);
+        E_Data_Area->setPlainText(Hex_Dump(c.Data_Area()));
+    }
 
     const int selected = sga_Unmatched->currentRow();
     sga_Unmatched->setRowCount(int(c.Unmatched().size()));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "signals/FieldWatch.h"
+
 #include "buscheck/BusCheck.h"
 
 #include <QDialog>
@@ -9,7 +11,11 @@
 #include <memory>
 
 class Can_Live_Source;
+<<<<<<< HEAD
 class Conf_Name_Label;
+=======
+class QCheckBox;
+>>>>>>> issue-26
 class QComboBox;
 class QLabel;
 class QListWidget;
@@ -72,6 +78,11 @@ private:
     QString m_added;  // what "Add to Table" put into the table last
     QTimer* m_refresh = nullptr;
     bool m_dirty = false;
+    // The fields of the configuration's databases, decoded from the frames the check takes.
+    QList<Field> m_fields;
+    std::optional<Field_Watch> m_watch;
+    std::vector<qint64> m_counts;
+    QString m_log_path; // the log the fields were decoded from
 
     QLabel* L_Source = nullptr;
     Conf_Name_Label* L_Conf_Name = nullptr;
@@ -89,6 +100,7 @@ private:
     QTableWidget* sga_Rows = nullptr;
     QLabel* L_Data_Area = nullptr;
     QPlainTextEdit* E_Data_Area = nullptr;
+    QCheckBox* CB_Show_Fields = nullptr;
     QLabel* L_Unmatched = nullptr;
     QTableWidget* sga_Unmatched = nullptr;
     QPushButton* Btn_Add_Row = nullptr;

@@ -563,13 +563,14 @@ private:
         const QString name =
             Expect(Tok::String, QStringLiteral("the attribute name in quotes")).text;
         std::optional<quint32> message;
+        Dbc_Signal* signal = nullptr;
         if (Peek().kind == Tok::Ident) {
             const QString object = Take().text;
             if (object == QLatin1String("BO_")) {
                 message = Message_Id();
             } else if (object == QLatin1String("SG_")) {
-                Message_Id();
-                Name(QStringLiteral("the signal name"));
+                const quint32 id = Message_Id();
+                signal = Signal_Of(id, Name(QStringLiteral("the signal name")));
             } else if (object == QLatin1String("BU_") || object == QLatin1String("EV_")) {
                 Name(QStringLiteral("a name"));
             } else {
@@ -581,7 +582,10 @@ private:
         if (message)
             if (Dbc_Message* m = Message_Of(*message))
                 m->attributes.insert(name, Resolved(name, value));
+        if (signal)
+            signal->attributes.insert(name, Resolved(name, value));
     }
+
 
     void Values()
     {

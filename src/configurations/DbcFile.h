@@ -37,6 +37,7 @@ struct Dbc_Signal {
     QMap<qint64, QString> values; // VAL_ descriptions
     Dbc_Value_Type value_type = Dbc_Value_Type::Integer;
     QList<Dbc_Mux_Condition> mux_conditions; // one per switch it depends on
+    QMap<QString, QString> attributes; // BA_ values given to the signal (SPN)
 };
 
 struct Dbc_Message {

@@ -5,6 +5,7 @@
 #include "editors/FrameCommands.h"
 #include "editors/FrameImport.h"
 #include "editors/TableText.h"
+#include "signals/FieldMap.h"
 
 #include "app/LastFolder.h"
 #include "app/LocalSettings.h"
@@ -16,6 +17,7 @@
 #include "widgets/ConfNameLabel.h"
 #include "widgets/FrameGrid.h"
 
+#include <QFileInfo>
 #include <QAction>
 #include <QClipboard>
 #include <QFileInfo>
@@ -606,6 +608,7 @@ void Frame_Editor::Update_Checks()
                 continue;
             addTip(notes[Cell_Key(c, r + 1)], tip);
         }
+    Add_Field_Notes(rows, notes);
     sga->Model()->Set_Notes(notes);
     L_Own_Address->setVisible(Own_Address_Unset(m_context, Old_Hardware));
 
@@ -632,6 +635,55 @@ void Frame_Editor::Update_Checks()
     Show_Level(L_Rows, used, capacity, m_fileRows > capacity);
     Fit_Lists();
     Update_Title();
+}
+
+void Frame_Editor::Add_Field_Notes(const QList<Frame_Cells>& rows,
+                                   QHash<quint32, Cell_Note>& notes) const
+{
+    // The fields belong to the rows as stored: up to the first row edited since, whose own
+    // offset and those after it may have moved.
+    int unchanged = 0;
+    while (unchanged < rows.size() && unchanged < m_loaded.size() &&
+           rows.at(unchanged) == m_loaded.at(unchanged))
+        ++unchanged;
+    const bool receive = m_kind.file_path == &Shared_State::File_Receive_Frame;
+    const int bytesColumn = receive ? 6 : 5;
+    for (const Field& f : m_fields) {
+        if (f.row > unchanged)
+            continue;
+        Cell_Note& n = notes[Cell_Key(Mnemonic_Column, f.row)];
+        QString line = QStringLiteral("%1: %2 %3.%4, %5 %6, %7")
+                           .arg(f.name, Msg(482))
+                           .arg(f.Area_Byte())
+                           .arg(f.Area_Bit())
+                           .arg(f.format.length)
+                           .arg(Msg(549), Byte_Order_Name(f.format) + QLatin1Char(' ') +
+                                              Kind_Name(f.format));
+        if (f.format.factor != 1 || f.format.offset != 0)
+            line += QStringLiteral(", x%1 %2%3")
+                        .arg(Number_Text(f.format.factor),
+                             f.format.offset < 0 ? QStringLiteral("-") : QStringLiteral("+"),
+                             Number_Text(std::abs(f.format.offset)));
+        if (!f.unit.isEmpty())
+            line += QStringLiteral(" ") + f.unit;
+        if (f.spn)
+            line += QStringLiteral(", SPN %1").arg(*f.spn);
+        n.tip += (n.tip.isEmpty() ? QString() : QStringLiteral("\n")) + line;
+        if (!f.cut)
+            continue;
+        // A J1939 advice, never an error: the row keeps only part of the signal.
+        Cell_Note& cut = notes[Cell_Key(bytesColumn, f.row)];
+        if (cut.mark == Cell_Mark::None)
+            cut.mark = Cell_Mark::Warning;
+        cut.tip += (cut.tip.isEmpty() ? QString() : QStringLiteral("\n")) +
+                   Msg(570)
+                       .arg(f.row)
+                       .arg(f.kept.first)
+                       .arg(f.kept.last)
+                       .arg(f.name)
+                       .arg(f.span.first)
+                       .arg(f.span.last);
+    }
 }
 
 void Frame_Editor::Fit_Lists()
@@ -715,6 +767,17 @@ void Frame_Editor::FormShow()
         m_context = Read_Frame_Context(Shared.File_ParGen);
     } catch (const App_Error&) {
         m_context = {};
+    }
+    m_fields.clear();
+    if (!Signal_Files(Shared.Conf_Dir).isEmpty()) {
+        // Advice only: a configuration that does not compile, or a database that cannot be
+        // read, shows no fields.
+        try {
+            const Field_Map map = Compile_Field_Map();
+            m_fields = m_kind.file_path == &Shared_State::File_Receive_Frame ? map.receive
+                                                                              : map.transmit;
+        } catch (const App_Error&) {
+        }
     }
     Old_Hardware = content.reduced;
     Apply_Layout();
@@ -1003,6 +1066,17 @@ void Frame_Editor::Import_Dbc()
         Ui().Info_Box(summary);
     else
         Ui().Error_Box(summary);
+    // The database can travel with the configuration, for its fields.
+    if (plan.added > 0 && !Shared.Conf_Dir.isEmpty() &&
+        QFileInfo(Signals_Dir(Shared.Conf_Dir) + QLatin1Char('/') + QFileInfo(path).fileName())
+                .canonicalFilePath() != QFileInfo(path).canonicalFilePath() &&
+        Ui().Confirm_Box(Msg(561))) {
+        try {
+            Keep_Signal_File(Shared.Conf_Dir, path);
+        } catch (const App_Error& e) {
+            Ui().Error_Box(e.text());
+        }
+    }
 }
 
 void Frame_Editor::Import_Csv()

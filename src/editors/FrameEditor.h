@@ -2,6 +2,8 @@
 
 #include "configurations/SafeFile.h"
 #include "editors/FrameTables.h"
+#include "signals/FieldMap.h"
+#include "widgets/FrameGrid.h"
 
 #include <QDialog>
 #include <QStringList>
@@ -96,6 +98,8 @@ private:
     void Update_Title();
     // Each list as high as its lines, at most three; past that it scrolls.
     void Fit_Lists();
+    // Each row's fields in its Mnemonic cell's tooltip; a cut field as advice on its byte count.
+    void Add_Field_Notes(const QList<Frame_Cells>& rows, QHash<quint32, Cell_Note>& notes) const;
     void Cell_Changed();
     // Puts a change since the last one on the undo stack.
     void Record_Change();
@@ -126,6 +130,8 @@ private:
     QLabel* L_Bytes = nullptr;
     QLabel* L_Rows = nullptr;
     Frame_Context m_context;
+    // The fields of the stored configuration's rows, as the opening compiled them.
+    QList<Field> m_fields;
     QList<Frame_Check_Failure> m_failures;
     QList<Frame_Warning> m_warnings;
     int m_bytesUsed = 0;
