@@ -534,7 +534,7 @@ private Q_SLOTS:
         QCOMPARE(r.code, 1);
         r = Run_Cli_Text({"buscheck", dir, "--log", logFile, "--channel", "vcan0"});
         QCOMPARE(r.code, 2);
-        QCOMPARE(r.err, "error: " + logFile +
+        QCOMPARE(r.err, "error: " + QDir::toNativeSeparators(logFile) +
                             ": no channel vcan0; the log has can0 (4 frames), "
                             "can1 (4 frames)\n");
     }

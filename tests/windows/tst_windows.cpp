@@ -192,8 +192,9 @@ private Q_SLOTS:
         holder.waitForFinished();
         QVERIFY2(error.contains(QDir::toNativeSeparators(path)), qPrintable(error));
         QCOMPARE(Read_All(path), QByteArray("old\r\n"));
-        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
-                 QStringList{QStringLiteral("Tabelle é ü.csv")});
+        // Only the file and the folder's lock file, which stays by design.
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+                 (QStringList{Folder_Lock_Name, QStringLiteral("Tabelle é ü.csv")}));
     }
 
     // The file layer with drive letters and backslashes: a path as the user types it.
