@@ -19,7 +19,9 @@ Cli_Command Buscheck_Command()
         QStringLiteral("hold the receive table against the frames of a CAN log (candump or\n"
                        "Vector ASC): rows seen, frames no row takes, address conflicts"),
         {{QStringLiteral("log"), QStringLiteral("the CAN log (candump -l, candump or Vector ASC)"),
-          QStringLiteral("FILE")}},
+          QStringLiteral("FILE")},
+         {QStringLiteral("dm1"), QStringLiteral("also the lamps and active faults of each DM1 sender")},
+         {QStringLiteral("nodes"), QStringLiteral("also the NAME of each address claimed")}},
         {{QStringLiteral("CONF_DIR"), QStringLiteral("the configuration folder")}},
         Cmd_Buscheck};
 }
@@ -70,6 +72,14 @@ int Cmd_Buscheck(const QStringList& args, QTextStream& out, QTextStream& err)
         if (own > 0)
             out << "conflict: " << own << " frames use the converter's address "
                 << check.Setup().device_address << '\n';
+        if (p.isSet(QStringLiteral("dm1")))
+            for (const QString& line : Dm1_Report_Lines(check.Dm1()))
+                out << line << '\n';
+        if (p.isSet(QStringLiteral("nodes")))
+            for (const QString& line : Node_Report_Lines(check.Nodes()))
+                out << line << '\n';
+        for (const QString& line : Bus_Check_Advice(check))
+            out << "advice: " << line << '\n';
         return allSeen && own == 0 ? 0 : 1;
     } catch (const App_Error& e) {
         err << "error: " << e.text().simplified() << '\n';
