@@ -12,6 +12,7 @@ Cli_Command Import_Command();
 Cli_Command Diff_Command();
 Cli_Command Buscheck_Command();
 Cli_Command Report_Command();
+Cli_Command Fields_Command();
 Cli_Command Replay_Command();
 
 int Cmd_Compile(const QStringList& args, QTextStream& out, QTextStream& err);
@@ -23,4 +24,5 @@ int Cmd_Import(const QStringList& args, QTextStream& out, QTextStream& err);
 int Cmd_Diff(const QStringList& args, QTextStream& out, QTextStream& err);
 int Cmd_Buscheck(const QStringList& args, QTextStream& out, QTextStream& err);
 int Cmd_Report(const QStringList& args, QTextStream& out, QTextStream& err);
+int Cmd_Fields(const QStringList& args, QTextStream& out, QTextStream& err);
 int Cmd_Replay(const QStringList& args, QTextStream& out, QTextStream& err);

@@ -211,6 +211,8 @@ public:
                 Values();
             else if (k == QLatin1String("BO_TX_BU_"))
                 Transmitters();
+            else if (k == QLatin1String("SIG_VALTYPE_"))
+                Value_Type();
             else if (Keywords().contains(k) || k.endsWith(QLatin1Char('_')))
                 Skip_Statement(kw);
             else
@@ -482,13 +484,14 @@ private:
         const QString name =
             Expect(Tok::String, QStringLiteral("the attribute name in quotes")).text;
         std::optional<quint32> message;
+        Dbc_Signal* signal = nullptr;
         if (Peek().kind == Tok::Ident) {
             const QString object = Take().text;
             if (object == QLatin1String("BO_")) {
                 message = Message_Id();
             } else if (object == QLatin1String("SG_")) {
-                Message_Id();
-                Name(QStringLiteral("the signal name"));
+                const quint32 id = Message_Id();
+                signal = Signal_Of(id, Name(QStringLiteral("the signal name")));
             } else if (object == QLatin1String("BU_") || object == QLatin1String("EV_")) {
                 Name(QStringLiteral("a name"));
             } else {
@@ -500,6 +503,23 @@ private:
         if (message)
             if (Dbc_Message* m = Message_Of(*message))
                 m->attributes.insert(name, Resolved(name, value));
+        if (signal)
+            signal->attributes.insert(name, Resolved(name, value));
+    }
+
+    void Value_Type()
+    {
+        const quint32 id = Message_Id();
+        Dbc_Signal* s = Signal_Of(id, Name(QStringLiteral("the signal name")));
+        if (Is_Punct(Peek(), ':'))
+            Take();
+        const Token t = Peek();
+        const qint64 type = Integer(QStringLiteral("the value type 0, 1 or 2"));
+        if (type < 0 || type > 2)
+            Fail(t, QStringLiteral("the value type 0, 1 or 2"));
+        Expect_Punct(';');
+        if (s)
+            s->value_type = int(type);
     }
 
     void Values()

@@ -23,6 +23,8 @@ struct Dbc_Signal {
     QStringList receivers;
     QString comment;
     QMap<qint64, QString> values; // VAL_ descriptions
+    QMap<QString, QString> attributes; // BA_ values given to the signal (SPN)
+    int value_type = 0; // SIG_VALTYPE_: 0 integer, 1 IEEE single, 2 IEEE double
 };
 
 struct Dbc_Message {

@@ -291,8 +291,8 @@ private Q_SLOTS:
             << QByteArray("BO_ 1 M: 8 A\nCM_ BO_ 1 \"one\"\nBO_ 2 N: 8 A\n")
             << "x.dbc, line 3: expected ';', found 'BO_'";
         QTest::newRow("skipped section not ended")
-            << QByteArray("BO_ 1 M: 8 A\nSIG_VALTYPE_ 1 S : 1\n")
-            << "x.dbc, line 3: expected ';' to end the SIG_VALTYPE_ section begun on line 2, "
+            << QByteArray("BO_ 1 M: 8 A\nSIG_GROUP_ 1 G 1 : S\n")
+            << "x.dbc, line 3: expected ';' to end the SIG_GROUP_ section begun on line 2, "
                "found the end of the file";
         QTest::newRow("stray text") << QByteArray("BO_ 1 M: 8 A\n\nhello\n")
                                     << "x.dbc, line 3: expected a section keyword such as BO_, "
