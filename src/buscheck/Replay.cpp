@@ -1,6 +1,7 @@
 #include "buscheck/Replay.h"
 
 #include "app/UComon.h"
+#include "configurations/CsvTable.h"
 
 #include <QStringList>
 
@@ -210,17 +211,56 @@ QByteArray Replay_Seconds(qint64 time_us)
            QByteArray::number(time_us % 1000000).rightJustified(6, '0');
 }
 
-QByteArray Replay_Csv(const Replay& replay)
+std::optional<double> Field_Value(const Field& f, const QList<Field>& rowFields,
+                                  const QByteArray& area)
 {
-    QByteArray out("time,row,bytes,state\r\n");
-    out.reserve(qsizetype(replay.Changes().size()) * 40 + 32);
+    if (f.cut)
+        return std::nullopt;
+    const auto* bytes = reinterpret_cast<const quint8*>(area.constData());
+    if (f.multiplex_value && !f.multiplexer) {
+        const auto selector = std::find_if(rowFields.begin(), rowFields.end(), [&](const Field& m) {
+            return m.multiplexer && m.row == f.row;
+        });
+        if (selector == rowFields.end())
+            return std::nullopt;
+        const auto raw = Raw_Value(selector->Area_Pieces(), bytes, int(area.size()));
+        if (!raw || qint64(*raw) != *f.multiplex_value)
+            return std::nullopt;
+    }
+    const auto v = Decode_Signal(f.format, f.Area_Pieces(), bytes, int(area.size()));
+    if (!v)
+        return std::nullopt;
+    return v->value;
+}
+
+QByteArray Replay_Csv(const Replay& replay, const QList<Field>& fields)
+{
+    QByteArray out("time,row,bytes,state");
+    for (const Field& f : fields) {
+        QString title = f.name;
+        if (!f.unit.isEmpty())
+            title += QStringLiteral(" [") + f.unit + QLatin1Char(']');
+        title += QStringLiteral(" (row %1)").arg(f.row);
+        out += ',' + Csv_Quoted(title).toUtf8();
+    }
+    out += "\r\n";
+    out.reserve(qsizetype(replay.Changes().size()) * (40 + 12 * fields.size()) + out.size());
+    QByteArray area(qMax(0, replay.Setup().data_size), '\0');
     for (const Replay_Change& c : replay.Changes()) {
+        const QByteArray bytes = replay.Bytes_Of(c);
+        area.replace(replay.Setup().rows[size_t(c.row)].Data_Offset, bytes.size(), bytes);
         out += Replay_Seconds(c.time_us);
         out += ',';
         out += QByteArray::number(c.row + 1);
         out += ',';
-        out += replay.Bytes_Of(c).toHex().toUpper();
-        out += c.state == Row_State::Cleared ? ",cleared\r\n" : ",received\r\n";
+        out += bytes.toHex().toUpper();
+        out += c.state == Row_State::Cleared ? ",cleared" : ",received";
+        for (const Field& f : fields) {
+            out += ',';
+            if (const auto v = Field_Value(f, fields, area))
+                out += Number_Text(*v).toLatin1();
+        }
+        out += "\r\n";
     }
     return out;
 }

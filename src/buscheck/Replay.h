@@ -1,6 +1,7 @@
 #pragma once
 
 #include "buscheck/BusCheck.h"
+#include "signals/FieldMap.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -86,5 +87,11 @@ QStringList Replay_At_Lines(const Replay& replay, qint64 time_us);
 // Microseconds as seconds with six decimals.
 QByteArray Replay_Seconds(qint64 time_us);
 
-// One line per change: time in seconds after the first frame, row, kept bytes in hex, state.
-QByteArray Replay_Csv(const Replay& replay);
+// The engineering value of a receive field in a data area; nothing for a field cut by its row's
+// kept bytes or a multiplexed one its multiplexer does not select.
+std::optional<double> Field_Value(const Field& f, const QList<Field>& rowFields,
+                                  const QByteArray& area);
+
+// One line per change: time in seconds after the first frame, row, kept bytes in hex, state,
+// then each receive field's engineering value in the data area after the change.
+QByteArray Replay_Csv(const Replay& replay, const QList<Field>& fields = {});

@@ -175,6 +175,35 @@ private Q_SLOTS:
                             "3.250000,1,0000,cleared\r\n"));
     }
 
+    // With a database kept in the configuration each line carries the engineering values of
+    // the fields after the change; a field the row keeps only in part has none.
+    void csv_with_fields()
+    {
+        Program_Folder folder;
+        const QString dir = Write_Bus_Config(folder, {{"0", "0xF004", "0", "N", "2", "3", "Y"}},
+                                             false, QStringLiteral("1"));
+        folder.write(QStringLiteral("PROJECTS/C/signals/engine.dbc"),
+                     "VERSION \"\"\n\nBU_: E\n\n"
+                     "BO_ 2364539904 EEC1: 8 E\n"
+                     " SG_ ActualTorque : 16|8@1+ (1,-125) [-125|125] \"%\" E\n"
+                     " SG_ EngineSpeed : 24|16@1+ (0.125,0) [0|8031.875] \"rpm\" E\n"
+                     " SG_ Tail : 32|16@1+ (1,0) [0|65535] \"\" E\n");
+        QByteArray log = Candump_Line(5.0, 0x0CF00400, QByteArray::fromHex("FFFF7D4006FFFFFF"));
+        log += Candump_Line(5.5, 0x0CF00400, QByteArray::fromHex("FFFF8D8016FFFFFF"));
+        folder.write(QStringLiteral("bus.log"), log);
+        const Cli_Text_Run r = Run_Cli_Text({QStringLiteral("replay"), dir, QStringLiteral("--log"),
+                                             folder.file("bus.log"), QStringLiteral("--csv"),
+                                             folder.file("out.csv")});
+        QCOMPARE(r.err, QString());
+        QCOMPARE(r.code, 0);
+        QCOMPARE(Split_Csv(folder.read(QStringLiteral("out.csv"))),
+                 (QList<QStringList>{{"time", "row", "bytes", "state", "ActualTorque [%] (row 1)",
+                                      "EngineSpeed [rpm] (row 1)", "Tail (row 1)"},
+                                     {"0.000000", "1", "7D4006", "received", "0", "200", ""},
+                                     {"0.500000", "1", "8D8016", "received", "16", "720", ""},
+                                     {"1.500000", "1", "000000", "cleared", "-125", "0", ""}}));
+    }
+
     void command()
     {
         Program_Folder folder;
