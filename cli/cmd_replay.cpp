@@ -64,15 +64,9 @@ int Cmd_Replay(const QStringList& args, QTextStream& out, QTextStream& err)
         } catch (const App_Error& e) {
             throw App_Error(QDir::toNativeSeparators(logFile) + QStringLiteral(": ") + e.text());
         }
-        if (p.isSet(QStringLiteral("csv"))) {
-            QList<Field> fields;
-            if (!Signal_Files(confDir).isEmpty()) {
-                Shared.Conf_Dir = confDir;
-                Set_Files();
-                fields = Compile_Field_Map().receive;
-            }
-            Write_File_Atomic(p.value(QStringLiteral("csv")), Replay_Csv(*replay, fields));
-        }
+        if (p.isSet(QStringLiteral("csv")))
+            Write_File_Atomic(p.value(QStringLiteral("csv")),
+                              Replay_Csv(*replay, Receive_Fields(confDir)));
         for (const QString& line : Replay_At_Lines(*replay, at < 0 ? replay->Last_Frame_us() : at))
             out << line << '\n';
         return 0;

@@ -3,6 +3,7 @@
 #include "app/UComon.h"
 #include "app/UserInteraction.h"
 #include "buscheck/CanLive.h"
+#include "buscheck/UBusViews.h"
 #include "configurations/SafeFile.h"
 #include "editors/UReceive_J1939_Frames.h"
 #include "language/ULanguage.h"
@@ -20,6 +21,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -60,6 +62,10 @@ enum : int {
     M_Interface = 246,
     M_No_Trouble = 247,
     M_Add_Hint = 248,
+    M_Replay = 166,
+    M_Nodes = 167,
+    M_Dm1 = 168,
+    M_No_Dm1 = 665,
 };
 
 constexpr int Row_Columns = 9;
@@ -163,8 +169,29 @@ TFBus_Check::TFBus_Check(QWidget* parent) : QDialog(parent)
     sga_Rows->verticalHeader()->hide();
     sga_Rows->horizontalHeader()->setSectionResizeMode(7, QHeaderView::Stretch);
     sga_Rows->setSelectionBehavior(QAbstractItemView::SelectRows);
-    layout->addWidget(L_Rows);
-    layout->addWidget(sga_Rows, 3);
+    // The check itself, the replay, the nodes and the faults, each on its page.
+    PC_View = new QTabWidget(this);
+    PC_View->setObjectName(QStringLiteral("PC_View"));
+    auto* checkPage = new QWidget(PC_View);
+    auto* check = new QVBoxLayout(checkPage);
+    check->addWidget(L_Rows);
+    check->addWidget(sga_Rows, 3);
+    PC_View->addTab(checkPage, QString());
+    m_replay_view = new TReplay_View(PC_View);
+    PC_View->addTab(m_replay_view, QString());
+    m_nodes_view = new TNodes_View(PC_View);
+    PC_View->addTab(m_nodes_view, QString());
+    auto* dm1Page = new QWidget(PC_View);
+    auto* dm1 = new QVBoxLayout(dm1Page);
+    L_Dm1_None = new QLabel(dm1Page);
+    sga_Dm1 = new QTableWidget(0, 8, dm1Page);
+    sga_Dm1->setObjectName(QStringLiteral("sga_Dm1"));
+    sga_Dm1->verticalHeader()->hide();
+    sga_Dm1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    dm1->addWidget(L_Dm1_None);
+    dm1->addWidget(sga_Dm1, 1);
+    PC_View->addTab(dm1Page, QString());
+    layout->addWidget(PC_View, 1);
 
     auto* lower = new QGridLayout;
     L_Data_Area = new QLabel(this);
@@ -195,7 +222,7 @@ TFBus_Check::TFBus_Check(QWidget* parent) : QDialog(parent)
     lower->setColumnStretch(0, 2);
     lower->setColumnStretch(1, 3);
     lower->setColumnStretch(2, 3);
-    layout->addLayout(lower, 2);
+    check->addLayout(lower, 2);
 
     auto* bottom = new QHBoxLayout;
     Btn_Close = new QPushButton(this);
@@ -262,6 +289,13 @@ void TFBus_Check::Set_Lang()
                                               Msg(M_Row_Headers + 6), Msg(M_Size)});
     Btn_Add_Row->setText(Msg(M_Add_Row));
     L_Trouble->setText(Msg(M_Trouble));
+    PC_View->setTabText(0, Msg(M_Caption));
+    PC_View->setTabText(1, Msg(M_Replay));
+    PC_View->setTabText(2, Msg(M_Nodes));
+    PC_View->setTabText(3, Msg(M_Dm1));
+    m_replay_view->Set_Lang();
+    m_nodes_view->Set_Lang();
+    Set_Dm1_Headers(sga_Dm1);
     Update_Buttons();
     Refresh();
 }
@@ -271,7 +305,13 @@ void TFBus_Check::Open_For(const QString& confDir, TFReceive_J1939_Frame* editor
     Stop_Live();
     m_editor = editor;
     m_setup = Load_Bus_Check_Setup(confDir);
+    try {
+        m_fields = Receive_Fields(confDir);
+    } catch (const App_Error&) {
+        m_fields.clear(); // a database that cannot be read leaves the replay without fields
+    }
     m_source.clear();
+    m_replay_view->Set_Replay(nullptr, {});
     Reset_Check();
 }
 
@@ -286,13 +326,16 @@ void TFBus_Check::Load_Log(const QString& path)
 {
     Stop_Live();
     const QByteArray text = Read_Whole_File(path);
-    auto check = std::make_unique<Bus_Check>(m_setup);
+    std::unique_ptr<Replay> replay;
     try {
-        For_Each_Log_Frame(text, [&](const Can_Frame& f) { check->Feed(f); });
+        replay = Replay_Log(m_setup, text);
     } catch (const App_Error& e) {
         throw App_Error(QDir::toNativeSeparators(path) + QStringLiteral(": ") + e.text());
     }
-    m_check = std::move(check);
+    // The replay ran the check over the same frames: one reading of the log serves both.
+    m_check = std::make_unique<Bus_Check>(replay->Check());
+    m_check->Set_Listener(nullptr);
+    m_replay_view->Set_Replay(std::move(replay), m_fields);
     m_source = QDir::toNativeSeparators(path);
     Refresh();
 }
@@ -301,6 +344,7 @@ bool TFBus_Check::Start_Live(const QString& plugin, const QString& interfaceName
 {
     Stop_Live();
     Reset_Check();
+    m_replay_view->Set_Replay(nullptr, {});
     m_live = std::make_unique<Can_Live_Source>([this](const Can_Frame& f) { m_check->Feed(f); });
     connect(m_live.get(), &Can_Live_Source::Batch_Read, this, [this] { m_dirty = true; });
     connect(m_live.get(), &Can_Live_Source::Failed, this, [this](const QString& reason) {
@@ -454,8 +498,14 @@ void TFBus_Check::Refresh()
         LB_Trouble->addItem(Msg(M_Row) + QString::number(r + 1) + Msg(M_Several) +
                             senders.join(QStringLiteral(", ")));
     }
+    for (const QString& advice : Bus_Check_Advice(c))
+        LB_Trouble->addItem(advice);
     if (LB_Trouble->count() == 0)
         LB_Trouble->addItem(Msg(M_No_Trouble));
+    m_nodes_view->Show(c.Nodes());
+    Fill_Dm1_Table(sga_Dm1, c.Dm1());
+    L_Dm1_None->setText(Msg(M_No_Dm1));
+    L_Dm1_None->setVisible(c.Dm1().Senders().empty());
     Update_Buttons();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "buscheck/BusCheck.h"
+#include "signals/FieldMap.h"
 
 #include <QDialog>
 #include <QStringList>
@@ -15,6 +16,9 @@ class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
 class QTableWidget;
+class QTabWidget;
+class TNodes_View;
+class TReplay_View;
 class QTimer;
 class TFReceive_J1939_Frame;
 
@@ -43,6 +47,7 @@ public:
 
     const Bus_Check* Check() const { return m_check.get(); }
     const Can_Live_Source* Live() const { return m_live.get(); }
+    TReplay_View* Replay_View() const { return m_replay_view; }
     // Picks the log file; a test replaces it.
     std::function<QString(QWidget*)> Choose_Log;
 
@@ -62,6 +67,7 @@ private:
     QString m_source; // the log file or interface shown in the status line
     QTimer* m_refresh = nullptr;
     bool m_dirty = false;
+    QList<Field> m_fields; // of the configuration's databases, for the replay
 
     QLabel* L_Source = nullptr;
     QPushButton* Btn_Log = nullptr;
@@ -82,6 +88,11 @@ private:
     QLabel* L_Trouble = nullptr;
     QListWidget* LB_Trouble = nullptr;
     QPushButton* Btn_Close = nullptr;
+    QTabWidget* PC_View = nullptr;
+    TReplay_View* m_replay_view = nullptr;
+    TNodes_View* m_nodes_view = nullptr;
+    QLabel* L_Dm1_None = nullptr;
+    QTableWidget* sga_Dm1 = nullptr;
 };
 
 // The one bus check window, created at its first use.
