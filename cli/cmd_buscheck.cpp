@@ -15,7 +15,7 @@ Cli_Command Buscheck_Command()
 {
     return {
         QStringLiteral("buscheck"),
-        QStringLiteral("buscheck CONF_DIR --log FILE"),
+        QStringLiteral("buscheck CONF_DIR --log FILE [--dm1] [--nodes]"),
         QStringLiteral("hold the receive table against the frames of a CAN log (candump or\n"
                        "Vector ASC): rows seen, frames no row takes, address conflicts"),
         {{QStringLiteral("log"), QStringLiteral("the CAN log (candump -l, candump or Vector ASC)"),
