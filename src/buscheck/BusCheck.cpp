@@ -201,7 +201,7 @@ std::vector<Dm1_Shortfall> Dm1_Shortfalls(const Bus_Check& check)
             f.kept_end = rec.Start_Byte + rec.Byte_Count;
             f.needed = Dm1_Size_For(s.most_faults);
             f.no_transport = rec.Transport == 0 && f.needed > 8;
-            if (f.kept_end < f.needed || f.no_transport)
+            if ((s.most_faults > 0 && f.kept_end < f.needed) || f.no_transport)
                 out.push_back(f);
         }
     }

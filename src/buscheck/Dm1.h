@@ -37,10 +37,10 @@ struct Dm1_Message {
 // "no active fault" and codes that are all ones (padding of a single frame) are no faults.
 Dm1_Message Dm1_Decode(const quint8* data, int size);
 
-// The bytes a DM1 carrying `faults` faults needs.
+// The bytes a DM1 carrying `faults` faults needs: the lamps and four bytes per fault.
 inline int Dm1_Size_For(int faults)
 {
-    return 2 + 4 * qMax(1, faults);
+    return 2 + 4 * faults;
 }
 
 // Keeps, per sender, each DM1 that differed from that sender's previous one.

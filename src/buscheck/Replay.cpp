@@ -162,8 +162,11 @@ std::unique_ptr<Replay> Replay_Log(const Bus_Check_Setup& setup, QByteArrayView 
 {
     std::vector<Can_Frame> frames;
     For_Each_Log_Frame(text, [&](const Can_Frame& f) { frames.push_back(f); });
-    // Untimed frames keep their place after the timed one before them.
-    qint64 last = 0;
+    // Untimed frames keep their place after the timed one before them (the first timed one
+    // for those that open the log).
+    const auto timed = std::find_if(frames.begin(), frames.end(),
+                                    [](const Can_Frame& f) { return f.timed; });
+    qint64 last = timed == frames.end() ? 0 : timed->time_us;
     for (Can_Frame& f : frames) {
         if (!f.timed) {
             f.time_us = last;

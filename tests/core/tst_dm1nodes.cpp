@@ -217,10 +217,13 @@ private Q_SLOTS:
         log += Candump_Line(1.0, 0x18FECA07, QByteArray::fromHex("04FF64000105FFFF"));
         log += Candump_Line(1.2, 0x18EEFF07, QByteArray::fromHex("4523E1562B815499"));
         log += Candump_Line(1.3, 0x18FEF107, QByteArray(8, '\0'));
+        // Only the lamps kept of a sender without faults: nothing missing.
+        log += Candump_Line(1.4, 0x18FECA11, QByteArray::fromHex("0400000000000000"));
         const Bus_Check check = Check_Of(log, {Row(Pgn_Dm1, 3, 0, 8, true),
                                                Row(Pgn_Dm1, 9, 0, 10, false),
                                                Row(Pgn_Dm1, 7, 0, 8, false),
-                                               Row(0xFEF1, 7, 0, 8, false)});
+                                               Row(0xFEF1, 7, 0, 8, false),
+                                               Row(Pgn_Dm1, 17, 0, 2, false)});
         QCOMPARE(Bus_Check_Advice(check),
                  QStringList({"Row 1 keeps bytes up to 8 of DM1, but the DM1 of source address 3 "
                               "needs 10 bytes (active faults: 2).",
