@@ -13,6 +13,7 @@ Cli_Command Diff_Command();
 Cli_Command Buscheck_Command();
 Cli_Command Report_Command();
 Cli_Command Fields_Command();
+Cli_Command Plc_Command();
 Cli_Command Replay_Command();
 
 int Cmd_Compile(const QStringList& args, QTextStream& out, QTextStream& err);
@@ -25,4 +26,5 @@ int Cmd_Diff(const QStringList& args, QTextStream& out, QTextStream& err);
 int Cmd_Buscheck(const QStringList& args, QTextStream& out, QTextStream& err);
 int Cmd_Report(const QStringList& args, QTextStream& out, QTextStream& err);
 int Cmd_Fields(const QStringList& args, QTextStream& out, QTextStream& err);
+int Cmd_Plc(const QStringList& args, QTextStream& out, QTextStream& err);
 int Cmd_Replay(const QStringList& args, QTextStream& out, QTextStream& err);

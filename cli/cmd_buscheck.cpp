@@ -3,6 +3,7 @@
 #include "buscheck/BusCheck.h"
 #include "configurations/SafeFile.h"
 #include "language/ULanguage.h"
+#include "signals/FieldWatch.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -15,16 +16,58 @@ Cli_Command Buscheck_Command()
 {
     return {
         QStringLiteral("buscheck"),
-        QStringLiteral("buscheck CONF_DIR --log FILE [--dm1] [--nodes]"),
+        QStringLiteral("buscheck CONF_DIR --log FILE [--decode] [--dm1] [--nodes]"),
         QStringLiteral("hold the receive table against the frames of a CAN log (candump or\n"
                        "Vector ASC): rows seen, frames no row takes, address conflicts"),
         {{QStringLiteral("log"), QStringLiteral("the CAN log (candump -l, candump or Vector ASC)"),
           QStringLiteral("FILE")},
-         {QStringLiteral("dm1"), QStringLiteral("also the lamps and active faults of each DM1 sender")},
+         {QStringLiteral("decode"),
+          QStringLiteral("also print each field's last value (signals from CONF_DIR/signals)")},
+         {QStringLiteral("dm1"),
+          QStringLiteral("also the lamps and active faults of each DM1 sender")},
          {QStringLiteral("nodes"), QStringLiteral("also the NAME of each address claimed")}},
         {{QStringLiteral("CONF_DIR"), QStringLiteral("the configuration folder")}},
         Cmd_Buscheck};
 }
+
+namespace {
+
+Field_Map Decoded_Field_Map(const QString& confDir)
+{
+    const QString before = Shared.Conf_Dir;
+    Shared.Conf_Dir = confDir;
+    Set_Files();
+    try {
+        Field_Map map = Compile_Field_Map();
+        Shared.Conf_Dir = before;
+        Set_Files();
+        return map;
+    } catch (...) {
+        Shared.Conf_Dir = before;
+        Set_Files();
+        throw;
+    }
+}
+
+QList<Field> Decoded_Fields(const QString& confDir)
+{
+    return Decoded_Field_Map(confDir).receive;
+}
+
+// The rows whose count grew took the frame just fed.
+void Watch_Rows(const Bus_Check& check, std::vector<qint64>& counts, Field_Watch& watch)
+{
+    for (size_t i = 0; i < counts.size(); ++i) {
+        const Row_Result& r = check.Rows()[i];
+        if (r.stats.count == counts[i])
+            continue;
+        counts[i] = r.stats.count;
+        watch.Feed(int(i + 1), reinterpret_cast<const quint8*>(r.last_data.constData()),
+                   int(r.last_data.size()));
+    }
+}
+
+} // namespace
 
 // The receive table, compiled as "Update Device" compiles it, against the frames of a CAN log.
 int Cmd_Buscheck(const QStringList& args, QTextStream& out, QTextStream& err)
@@ -44,9 +87,17 @@ int Cmd_Buscheck(const QStringList& args, QTextStream& out, QTextStream& err)
     Load_Default_Language();
     try {
         Bus_Check check(Load_Bus_Check_Setup(confDir));
+        std::optional<Field_Watch> watch;
+        if (p.isSet(QStringLiteral("decode")))
+            watch.emplace(Decoded_Fields(confDir));
+        std::vector<qint64> counts(check.Rows().size());
         const QByteArray text = Read_Whole_File(logFile);
         try {
-            For_Each_Log_Frame(text, [&](const Can_Frame& f) { check.Feed(f); });
+            For_Each_Log_Frame(text, [&](const Can_Frame& f) {
+                check.Feed(f);
+                if (watch)
+                    Watch_Rows(check, counts, *watch);
+            });
         } catch (const App_Error& e) {
             throw App_Error(QDir::toNativeSeparators(logFile) + QStringLiteral(": ") + e.text());
         }
@@ -72,6 +123,10 @@ int Cmd_Buscheck(const QStringList& args, QTextStream& out, QTextStream& err)
         if (own > 0)
             out << "conflict: " << own << " frames use the converter's address "
                 << check.Setup().device_address << '\n';
+        if (watch)
+            for (qsizetype i = 0; i < watch->Fields().size(); ++i)
+                if (watch->Values()[i].seen)
+                    out << Decoded_Line(watch->Fields()[i], watch->Values()[i]) << '\n';
         if (p.isSet(QStringLiteral("dm1")))
             for (const QString& line : Dm1_Report_Lines(check.Dm1()))
                 out << line << '\n';

@@ -5,6 +5,7 @@
 #include "language/ULanguage.h"
 #include "report/CommissioningReport.h"
 #include "report/ReportPages.h"
+#include "signals/FieldReport.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -15,12 +16,16 @@
 Cli_Command Report_Command()
 {
     return {QStringLiteral("report"),
-            QStringLiteral("report CONF_DIR [--pdf FILE] [--csv FILE]"),
+            QStringLiteral("report CONF_DIR [--pdf FILE] [--csv FILE] [--start-word N]"),
             QStringLiteral("compile in memory (no bank file is written) and write the\n"
                            "commissioning report as PDF and/or the data byte map as CSV"),
             {{QStringLiteral("pdf"), QStringLiteral("the report, a PDF file"), QStringLiteral("FILE")},
              {QStringLiteral("csv"), QStringLiteral("the byte map, a CSV file"),
-              QStringLiteral("FILE")}},
+              QStringLiteral("FILE")},
+             {QStringLiteral("start-word"),
+              QStringLiteral("the scanner's input word of the data area: fields name their PLC "
+                             "address"),
+              QStringLiteral("N")}},
             {{QStringLiteral("CONF_DIR"), QStringLiteral("the configuration folder")}},
             Cmd_Report};
 }
@@ -38,6 +43,15 @@ int Cmd_Report(const QStringList& args, QTextStream& out, QTextStream& err)
     if (pdf.isEmpty() && csv.isEmpty())
         return Cli_Wrong_Usage(Report_Command(), QStringLiteral("give --pdf FILE, --csv FILE or both"),
                                err);
+    std::optional<int> startWord;
+    if (p.isSet(QStringLiteral("start-word"))) {
+        bool ok = false;
+        startWord = p.value(QStringLiteral("start-word")).toInt(&ok);
+        if (!ok || *startWord < 0 || *startWord > 65535)
+            return Cli_Wrong_Usage(Report_Command(),
+                                   QStringLiteral("--start-word takes a word number 0 to 65535"),
+                                   err);
+    }
     if (!QFileInfo(confDir).isDir()) {
         err << "error: the configuration folder " << QDir::toNativeSeparators(confDir)
             << " does not exist.\n";
@@ -50,9 +64,13 @@ int Cmd_Report(const QStringList& args, QTextStream& out, QTextStream& err)
         Set_Files();
         const Byte_Map map = Compile_Byte_Map();
         if (!csv.isEmpty())
-            Write_File_Atomic(csv, Byte_Map_Csv(map));
+            Write_File_Atomic(csv, Signal_Files(confDir).isEmpty()
+                                       ? Byte_Map_Csv(map)
+                                       : Byte_Map_Csv_With_Fields(
+                                             map, Build_Field_Map(map, Read_Signal_Databases(confDir)),
+                                             startWord));
         if (!pdf.isEmpty())
-            Write_Report_Pdf(Make_Report(confDir, QDateTime::currentDateTime()), pdf);
+            Write_Report_Pdf(Make_Report(confDir, QDateTime::currentDateTime(), startWord), pdf);
     } catch (const App_Error& e) {
         err << "error: " << e.text().simplified() << '\n';
         return 1;

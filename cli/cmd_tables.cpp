@@ -68,10 +68,15 @@ Cli_Command Export_Command()
 {
     return {
         QStringLiteral("export"),
-        QStringLiteral("export CONF_DIR --table receive|transmit --csv FILE"),
+        QStringLiteral("export CONF_DIR --table receive|transmit --csv FILE "
+                       "[--separator comma|semicolon]"),
         QStringLiteral("write a frame table as CSV, every cell, titles as the English table"),
         {Table_Option(),
-         {QStringLiteral("csv"), QStringLiteral("the CSV file to write"), QStringLiteral("FILE")}},
+         {QStringLiteral("csv"), QStringLiteral("the CSV file to write"), QStringLiteral("FILE")},
+         {QStringLiteral("separator"),
+          QStringLiteral("between cells: comma (the default) or semicolon, as spreadsheets "
+                         "where the decimal separator is a comma expect"),
+          QStringLiteral("comma|semicolon")}},
         {{QStringLiteral("CONF_DIR"), QStringLiteral("the configuration folder")}},
         Cmd_Export};
 }
@@ -90,6 +95,15 @@ int Cmd_Export(const QStringList& args, QTextStream& out, QTextStream& err)
     if (!kind || csv.isEmpty())
         return Cli_Wrong_Usage(Export_Command(), QStringLiteral("--table and --csv are needed"),
                                err);
+    QChar separator = QLatin1Char(',');
+    if (p.isSet(QStringLiteral("separator"))) {
+        const QString s = p.value(QStringLiteral("separator")).trimmed().toLower();
+        if (s == QLatin1String("semicolon") || s == QLatin1String(";"))
+            separator = QLatin1Char(';');
+        else if (s != QLatin1String("comma") && s != QLatin1String(","))
+            return Cli_Wrong_Usage(Export_Command(),
+                                   QStringLiteral("--separator takes comma or semicolon"), err);
+    }
     if (!QFileInfo(confDir).isDir()) {
         err << "error: the configuration folder " << Native(confDir) << " does not exist.\n";
         return 1;
@@ -99,7 +113,7 @@ int Cmd_Export(const QStringList& args, QTextStream& out, QTextStream& err)
         const Frame_Table_Content content =
             Load_Frame_Table(*kind, Path_Join(confDir, QStringLiteral("ParGen.xml")), path);
         const QList<Frame_Cells> rows = Saved_Rows(*kind, content.rows);
-        Write_File_Atomic(csv, Csv_Text(Layout_Of(*kind), rows));
+        Write_File_Atomic(csv, Csv_Text(Layout_Of(*kind), rows, separator));
         if (content.file_rows > content.rows.size())
             err << "warning: " << kind->file_name << " holds "
                 << content.file_rows - content.rows.size()
@@ -184,7 +198,12 @@ int Cmd_Import(const QStringList& args, QTextStream& out, QTextStream& err)
         QList<Frame_Cells> rows = append ? Saved_Rows(*kind, content.rows) : QList<Frame_Cells>{};
         const int capacity = Frame_Row_Count(content.reduced) - 1;
         const int first = int(rows.size()) + 1;
-        QStringList lines; // printed once the file is written
+        QStringList lines; // the summary, printed whatever the outcome
+        QString nothing;   // why no row would be imported
+        const auto summary = [&] {
+            for (const QString& l : lines)
+                out << l << '\n';
+        };
 
         if (!csv.isEmpty()) {
             const Csv_Import in = Read_Csv_Table(Read_Whole_File(csv), csv, Layout_Of(*kind));
@@ -202,6 +221,8 @@ int Cmd_Import(const QStringList& args, QTextStream& out, QTextStream& err)
                 rows << in.rows[i];
                 lines << QStringLiteral("row %1: from line %2").arg(rows.size()).arg(in.lines[i]);
             }
+            if (in.rows.isEmpty())
+                nothing = QStringLiteral("the file holds no row");
         } else {
             const Dbc_File file = Read_Dbc_File(dbc);
             for (const QString& n : names) {
@@ -222,7 +243,13 @@ int Cmd_Import(const QStringList& args, QTextStream& out, QTextStream& err)
             // The reduced table's checks count no bytes.
             choice.bytes_left =
                 content.reduced ? Dbc_No_Budget : Frame_Byte_Budget - kind->bytes_used(rows);
+            for (const QString& n : file.notes)
+                lines << QStringLiteral("note: ") + n;
             const Dbc_Mapping mapping = Map_Dbc_Messages(file, choice);
+            if (mapping.rows_taken == 0)
+                nothing = mapping.rows.isEmpty()
+                              ? QStringLiteral("the file holds no message")
+                              : QStringLiteral("no message of the file gives a row of the table");
             for (const Dbc_Row& r : mapping.rows) {
                 if (!r.skipped.isEmpty()) {
                     lines << QStringLiteral("skipped %1: %2").arg(r.message, r.skipped);
@@ -230,10 +257,14 @@ int Cmd_Import(const QStringList& args, QTextStream& out, QTextStream& err)
                 }
                 rows << r.cells;
                 const J1939_Id j = Split_J1939_Id(r.id);
+                // The identifier the row stands for, with the source address it was given.
+                const quint32 stored =
+                    (j.can_id & 0x1FFFFF00u) |
+                    quint32(Text_To_Int(r.cells[choice.receive ? 2 : 3], 0) & 0xFF);
                 lines << QStringLiteral("row %1: %2, identifier 0x%3, PGN %4 (%5), %6 bytes")
                              .arg(rows.size())
                              .arg(r.message)
-                             .arg(QString::number(j.can_id, 16).toUpper().rightJustified(8, u'0'))
+                             .arg(QString::number(stored, 16).toUpper().rightJustified(8, u'0'))
                              .arg(r.cells[choice.receive ? 1 : 2])
                              .arg(j.pgn)
                              .arg(r.cells[choice.receive ? 5 : 4]);
@@ -242,15 +273,21 @@ int Cmd_Import(const QStringList& args, QTextStream& out, QTextStream& err)
             }
         }
 
+        if (!nothing.isEmpty()) {
+            summary();
+            err << "error: nothing imported: " << nothing << "; " << Native(path)
+                << " is unchanged\n";
+            return 1;
+        }
         if (const auto failure = kind->check(rows, content.reduced)) {
+            summary();
             out << kind->file_name << ": "
                 << Check_Failure_Text(kind->msg + Frame_Msg::Error_In_Row, *failure) << '\n';
             err << "error: nothing imported; " << Native(path) << " is unchanged\n";
             return 1;
         }
         kind->write(path, rows);
-        for (const QString& l : lines)
-            out << l << '\n';
+        summary();
         for (const Frame_Warning& w :
              kind->warnings(rows, Read_Frame_Context(parGen), content.reduced))
             if (w.row >= first)

@@ -3,7 +3,13 @@
 #include "app/UComon.h"
 #include "configurations/ConfigFiles.h"
 #include "configurations/CsvTable.h"
+#include "configurations/SafeFile.h"
 #include "configurations/XmlFile.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+
+#include <algorithm>
 
 namespace {
 
@@ -52,6 +58,46 @@ QString Quoted(const QString& s)
     return QLatin1Char('"') + One_Line_Text(s) + QLatin1Char('"');
 }
 
+// The databases a configuration carries, compared as files: which one only one side has, and
+// which differ (by their SHA-256).
+void Compare_Signal_Databases(const QString& dirA, const QString& dirB,
+                              QList<Config_Difference>& out)
+{
+    const auto files = [](const QString& dir) {
+        QStringList names = QDir(Path_Join(dir, QStringLiteral("signals")))
+                                .entryList({QStringLiteral("*.dbc"), QStringLiteral("*.DBC")},
+                                           QDir::Files, QDir::Name);
+        names.removeDuplicates();
+        return names;
+    };
+    const QStringList a = files(dirA), b = files(dirB);
+    QStringList all = a + b;
+    all.removeDuplicates();
+    std::sort(all.begin(), all.end());
+    const auto hash = [](const QString& path) {
+        return QString::fromLatin1(
+            QCryptographicHash::hash(Read_Whole_File(path), QCryptographicHash::Sha256).toHex());
+    };
+    for (const QString& name : all) {
+        Config_Difference d;
+        d.file = QStringLiteral("signals/") + name;
+        if (!b.contains(name)) {
+            d.kind = Config_Difference::Kind::Only_In_A;
+            d.a = name;
+        } else if (!a.contains(name)) {
+            d.kind = Config_Difference::Kind::Only_In_B;
+            d.b = name;
+        } else {
+            d.column = QStringLiteral("SHA-256");
+            d.a = hash(Path_Join(dirA, d.file));
+            d.b = hash(Path_Join(dirB, d.file));
+            if (d.a == d.b)
+                continue;
+        }
+        out << d;
+    }
+}
+
 } // namespace
 
 QList<Config_Difference> Compare_Configurations(const QString& dirA, const QString& dirB)
@@ -76,6 +122,7 @@ QList<Config_Difference> Compare_Configurations(const QString& dirA, const QStri
     const QString send = QStringLiteral("Send_Frame.xml");
     Compare_Rows(send, Read_Send_Frames(Path_Join(dirA, send)),
                  Read_Send_Frames(Path_Join(dirB, send)), Send_Csv_Layout().titles, out);
+    Compare_Signal_Databases(dirA, dirB, out);
     return out;
 }
 

@@ -20,8 +20,9 @@ struct Config_Difference {
 // The differences between the configuration folders `dirA` and `dirB`, in file order:
 // ParGen.xml element by element as the settings editor reads it (a missing file or element
 // as its defaults), then each frame table row by position, every row the file holds, with
-// each differing cell, and the rows that only one folder holds. Throws App_Error for a file
-// that cannot be read.
+// each differing cell, and the rows that only one folder holds; last the databases of the
+// signals folders ("signals/<name>"), each only in one folder or differing by its SHA-256.
+// Throws App_Error for a file that cannot be read.
 QList<Config_Difference> Compare_Configurations(const QString& dirA, const QString& dirB);
 
 // The line that names `d`: `ParGen.xml: <element>: "<a>" -> "<b>"`,

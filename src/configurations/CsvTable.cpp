@@ -5,6 +5,7 @@
 #include "language/ULanguage.h"
 
 #include <QDir>
+#include <QLocale>
 #include <QStringDecoder>
 
 namespace {
@@ -95,8 +96,7 @@ QList<Csv_Line> Split_Records(const QString& text, QChar sep, const QString& fil
             rec.line = line;
             continue;
         }
-        if (c == QLatin1Char('"'))
-            Fail(file, line, QStringLiteral("a quote inside a cell that does not begin with one"));
+        // A quote inside a cell that does not begin with one is text (Oil "press").
         cell += c;
         atCellStart = false;
         ++i;
@@ -151,21 +151,51 @@ QChar Detect_Separator(const QString& text, const Csv_Layout& layout)
 
 Csv_Layout Receive_Csv_Layout()
 {
-    return Layout_Of<Receive_Frame_Row>(615, 1);
+    Csv_Layout l = Layout_Of<Receive_Frame_Row>(615, 1);
+    l.required = {0, 1, 2};
+    l.flags = {3, 6, 7};
+    return l;
 }
 Csv_Layout Send_Csv_Layout()
 {
-    return Layout_Of<Send_Frame_Row>(715, 0);
+    Csv_Layout l = Layout_Of<Send_Frame_Row>(715, 0);
+    l.required = {0, 1, 2, 3};
+    l.flags = {5, 6, 7};
+    return l;
 }
 
-QByteArray Csv_Text(const Csv_Layout& layout, const QList<QStringList>& rows)
+QChar Csv_System_Separator()
+{
+    return QLocale().decimalPoint() == QLatin1String(",") ? QLatin1Char(';') : QLatin1Char(',');
+}
+
+std::optional<QString> Check_Box_Value(const QString& cell)
+{
+    static const QStringList yes = {"y", "1", "x", "yes", "true", "ja", "oui", "sì", "sí", "si"};
+    static const QStringList no = {"n", "0", "no", "false", "nein", "non"};
+    const QString t = cell.trimmed().toLower();
+    if (t.isEmpty())
+        return QString();
+    if (yes.contains(t))
+        return QStringLiteral("Y");
+    if (no.contains(t))
+        return QStringLiteral("N");
+    return std::nullopt;
+}
+
+QString Check_Box_Spellings()
+{
+    return QStringLiteral("Y/N, 1/0, x/empty, yes/no, true/false, ja/nein, oui/non, sì/no, sí/no");
+}
+
+QByteArray Csv_Text(const Csv_Layout& layout, const QList<QStringList>& rows, QChar separator)
 {
     QString text;
     const auto line = [&](const QStringList& cells) {
         QStringList q;
         for (const QString& c : cells)
-            q << Csv_Quoted(c);
-        text += q.join(QLatin1Char(',')) + QLatin1String("\r\n");
+            q << Csv_Quoted(c, separator);
+        text += q.join(separator) + QLatin1String("\r\n");
     };
     line(layout.titles);
     for (const QStringList& r : rows)
@@ -193,7 +223,13 @@ Csv_Import Read_Csv_Table(const QByteArray& bytes, const QString& fileName,
     if (records.isEmpty())
         Fail(fileName, 1, QStringLiteral("expected a header line with the column titles"));
 
-    const Csv_Line& header = records.first();
+    Csv_Line header = records.first();
+    // A BOM read as Windows-1252 and saved again as UTF-8 by a spreadsheet.
+    if (!header.cells.isEmpty()) {
+        QString& first = header.cells.first();
+        while (first.startsWith(QChar(0xFEFF)) || first.startsWith(QStringLiteral("ï»¿")))
+            first.remove(0, first.startsWith(QChar(0xFEFF)) ? 1 : 3);
+    }
     QList<int> columnOf; // per cell of a line: the row cell, or -1
     QList<bool> seen(layout.titles.size(), false);
     for (const QString& title : header.cells) {
@@ -207,9 +243,20 @@ Csv_Import Read_Csv_Table(const QByteArray& bytes, const QString& fileName,
             r.unknown << title;
         columnOf << c;
     }
-    if (!seen[layout.key])
-        Fail(fileName, header.line,
-             QStringLiteral("expected a column \"%1\"").arg(layout.titles[layout.key]));
+    QList<int> needed = layout.required;
+    if (!needed.contains(layout.key))
+        needed.prepend(layout.key);
+    for (const int c : needed) {
+        // Without a title it does not know, the file simply leaves the column to its default.
+        if (seen[c] || (c != layout.key && r.unknown.isEmpty()))
+            continue;
+        QString what = QStringLiteral("expected a column \"%1\"").arg(layout.titles[c]);
+        // Most often that column is there, spelled otherwise.
+        if (!r.unknown.isEmpty())
+            what += QStringLiteral("; not a column of the table: \"%1\"")
+                        .arg(r.unknown.join(QStringLiteral("\", \"")));
+        Fail(fileName, header.line, what);
+    }
 
     for (qsizetype k = 1; k < records.size(); ++k) {
         const Csv_Line& rec = records[k];
@@ -228,6 +275,17 @@ Csv_Import Read_Csv_Table(const QByteArray& bytes, const QString& fileName,
             Fail(fileName, rec.line,
                  QStringLiteral("the cell \"%1\" is blank; a row without it would end the table")
                      .arg(layout.titles[layout.key]));
+        for (const int c : layout.flags) {
+            if (!seen[c])
+                continue;
+            const std::optional<QString> v = Check_Box_Value(row[c]);
+            if (!v)
+                Fail(fileName, rec.line,
+                     QStringLiteral("row %1, column \"%2\": \"%3\" is no check-box value (%4)")
+                         .arg(r.rows.size() + 1)
+                         .arg(layout.titles[c], row[c], Check_Box_Spellings()));
+            row[c] = *v;
+        }
         r.rows << row;
         r.lines << rec.line;
     }
@@ -243,9 +301,9 @@ QList<QStringList> Read_Csv_Records(const QByteArray& bytes, const QString& file
     return out;
 }
 
-QString Csv_Quoted(const QString& cell)
+QString Csv_Quoted(const QString& cell, QChar separator)
 {
-    const bool needs = cell.contains(QLatin1Char(',')) || cell.contains(QLatin1Char('"')) ||
+    const bool needs = cell.contains(separator) || cell.contains(QLatin1Char('"')) ||
                        cell.contains(QLatin1Char('\n')) || cell.contains(QLatin1Char('\r')) ||
                        (!cell.isEmpty() && (cell.front().isSpace() || cell.back().isSpace()));
     if (!needs)

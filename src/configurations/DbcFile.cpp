@@ -9,6 +9,9 @@
 #include <QFile>
 #include <QSet>
 
+#include <charconv>
+#include <cmath>
+#include <limits>
 #include <tuple>
 
 namespace {
@@ -19,6 +22,7 @@ struct Token {
     Tok kind = Tok::End;
     QString text;
     int line = 0;
+    bool line_start = false; // the first token of its line
 };
 
 class Lexer final {
@@ -44,10 +48,13 @@ private:
 
     Token Next()
     {
+        bool lineStart = m_pos == 0;
         for (;;) {
             while (m_pos < m_text.size() && m_text.at(m_pos).isSpace()) {
-                if (m_text.at(m_pos) == QLatin1Char('\n'))
+                if (m_text.at(m_pos) == QLatin1Char('\n')) {
                     ++m_line;
+                    lineStart = true;
+                }
                 ++m_pos;
             }
             // Comments are no part of the format, but some generators leave them.
@@ -60,6 +67,7 @@ private:
         }
         Token t;
         t.line = m_line;
+        t.line_start = lineStart;
         if (m_pos >= m_text.size())
             return t;
         const QChar c = m_text.at(m_pos);
@@ -170,6 +178,43 @@ const QSet<QString>& Keywords()
     return k;
 }
 
+// Keywords that open a statement of their own. A skipped statement that meets one of them at
+// the start of a line lacks its semicolon: reading on would swallow the statements after it.
+// (BU_SG_REL_, BU_EV_REL_ and BU_BO_REL_ only appear inside the relation attributes.)
+const QSet<QString>& Statement_Starts()
+{
+    static const QSet<QString> k = {"VERSION",
+                                    "NS_",
+                                    "BS_",
+                                    "BU_",
+                                    "BO_",
+                                    "CM_",
+                                    "BA_DEF_",
+                                    "BA_DEF_DEF_",
+                                    "BA_",
+                                    "VAL_",
+                                    "VAL_TABLE_",
+                                    "BO_TX_BU_",
+                                    "EV_",
+                                    "ENVVAR_DATA_",
+                                    "SGTYPE_",
+                                    "SIG_VALTYPE_",
+                                    "SIG_GROUP_",
+                                    "SG_MUL_VAL_",
+                                    "BA_DEF_REL_",
+                                    "BA_REL_",
+                                    "BA_DEF_DEF_REL_",
+                                    "CAT_DEF_",
+                                    "CAT_",
+                                    "FILTER",
+                                    "SIGTYPE_VALTYPE_",
+                                    "BA_DEF_SGTYPE_",
+                                    "BA_SGTYPE_",
+                                    "SIG_TYPE_REF_",
+                                    "SGTYPE_VAL_"};
+    return k;
+}
+
 struct Attribute_Def {
     QString object; // "BO_", "SG_", "BU_", "EV_" or "" for the network
     QStringList enumeration;
@@ -211,8 +256,12 @@ public:
                 Values();
             else if (k == QLatin1String("BO_TX_BU_"))
                 Transmitters();
+            else if (k == QLatin1String("VAL_TABLE_"))
+                Value_Table();
             else if (k == QLatin1String("SIG_VALTYPE_"))
-                Value_Type();
+                Signal_Value_Type();
+            else if (k == QLatin1String("SG_MUL_VAL_"))
+                Multiplex_Values();
             else if (Keywords().contains(k) || k.endsWith(QLatin1Char('_')))
                 Skip_Statement(kw);
             else
@@ -269,19 +318,47 @@ private:
     qint64 Integer(const QString& what)
     {
         const Token t = Expect(Tok::Number, what);
-        bool ok = false;
-        const qint64 v = t.text.toLongLong(&ok);
-        if (!ok)
+        const QByteArray b = t.text.toLatin1();
+        const char* p = b.constData();
+        const char* end = p + b.size();
+        if (p < end && *p == '+')
+            ++p;
+        qint64 v = 0;
+        const auto [stop, ec] = std::from_chars(p, end, v);
+        if (ec != std::errc() || stop != end)
             Fail(t, what);
         return v;
     }
     double Real(const QString& what)
     {
         const Token t = Expect(Tok::Number, what);
-        bool ok = false;
-        const double v = t.text.toDouble(&ok);
-        if (!ok)
+        const QByteArray b = t.text.toLatin1();
+        const char* p = b.constData();
+        const char* end = p + b.size();
+        if (p < end && *p == '+')
+            ++p;
+        double v = 0;
+        const auto [stop, ec] = std::from_chars(p, end, v, std::chars_format::general);
+        if (stop != end || (ec != std::errc() && ec != std::errc::result_out_of_range))
             Fail(t, what);
+        if (ec == std::errc::result_out_of_range) {
+            // Other tools read such a bound as unbounded; refusing the file would lose it all.
+            const qsizetype e = t.text.indexOf(QLatin1Char('e'), 0, Qt::CaseInsensitive);
+            const bool tooLarge = e < 0 || !t.text.mid(e + 1).startsWith(QLatin1Char('-'));
+            const bool negative = t.text.startsWith(QLatin1Char('-'));
+            v = !tooLarge  ? (negative ? -0.0 : 0.0)
+                : negative ? -std::numeric_limits<double>::infinity()
+                           : std::numeric_limits<double>::infinity();
+            m_out.notes << QStringLiteral("%1, line %2: %3 %4 is beyond the range of a number; "
+                                          "read as %5")
+                               .arg(QDir::toNativeSeparators(m_file))
+                               .arg(t.line)
+                               .arg(what.startsWith(QLatin1String("the ")) ? what.mid(4) : what,
+                                    t.text,
+                                    !tooLarge  ? QStringLiteral("0")
+                                    : negative ? QStringLiteral("minus infinity")
+                                               : QStringLiteral("infinity"));
+        }
         return v;
     }
     quint32 Message_Id()
@@ -296,10 +373,12 @@ private:
     void Skip_Statement(const Token& kw)
     {
         while (!Is_Punct(Peek(), ';')) {
-            if (Peek().kind == Tok::End)
-                Fail(Peek(), QStringLiteral("';' to end the %1 section begun on line %2")
-                                 .arg(kw.text)
-                                 .arg(kw.line));
+            const Token& t = Peek();
+            if (t.kind == Tok::End ||
+                (t.line_start && t.kind == Tok::Ident && Statement_Starts().contains(t.text)))
+                Fail(t, QStringLiteral("';' to end the %1 section begun on line %2")
+                            .arg(kw.text)
+                            .arg(kw.line));
             Take();
         }
         Take();
@@ -309,14 +388,13 @@ private:
         while (Peek().kind != Tok::End && Peek().line == kw.line)
             Take();
     }
-    // The list of symbols under NS_ names keywords itself; it ends where the bus section or
-    // the node list begins.
+    // The list of symbols under NS_ names keywords itself, any of them (VAL_TABLE_, BO_TX_BU_,
+    // ...). It ends where a section with a colon begins (BS_: or BU_:), or at a message.
     void Skip_New_Symbols()
     {
-        static const QSet<QString> after = {"BS_", "BU_", "BO_", "VAL_TABLE_"};
         Expect_Punct(':');
-        while (Peek().kind != Tok::End &&
-               !(Peek().kind == Tok::Ident && after.contains(Peek().text)))
+        while (Peek().kind == Tok::Ident && !Is_Punct(Peek(1), ':') &&
+               !(Peek().text == QLatin1String("BO_") && Peek(1).kind == Tok::Number))
             Take();
     }
     void Nodes()
@@ -507,20 +585,6 @@ private:
             signal->attributes.insert(name, Resolved(name, value));
     }
 
-    void Value_Type()
-    {
-        const quint32 id = Message_Id();
-        Dbc_Signal* s = Signal_Of(id, Name(QStringLiteral("the signal name")));
-        if (Is_Punct(Peek(), ':'))
-            Take();
-        const Token t = Peek();
-        const qint64 type = Integer(QStringLiteral("the value type 0, 1 or 2"));
-        if (type < 0 || type > 2)
-            Fail(t, QStringLiteral("the value type 0, 1 or 2"));
-        Expect_Punct(';');
-        if (s)
-            s->value_type = int(type);
-    }
 
     void Values()
     {
@@ -557,6 +621,82 @@ private:
             for (const QString& n : names)
                 if (n != m->sender && !m->transmitters.contains(n))
                     m->transmitters << n;
+    }
+
+    // VAL_TABLE_ <name> { <value> "<text>" } ;
+    void Value_Table()
+    {
+        const QString name = Name(QStringLiteral("the value table's name"));
+        QMap<qint64, QString> table;
+        while (Peek().kind == Tok::Number) {
+            const Token at = Peek();
+            const double v = Real(QStringLiteral("a value"));
+            if (!(std::abs(v) < 9.2e18))
+                Fail(at, QStringLiteral("a value"));
+            table.insert(
+                qint64(v),
+                Expect(Tok::String, QStringLiteral("the value's description in quotes")).text);
+        }
+        Expect_Punct(';');
+        m_out.value_tables.insert(name, table);
+    }
+
+    // SIG_VALTYPE_ <message> <signal> [:] <0|1|2> ;
+    void Signal_Value_Type()
+    {
+        const quint32 id = Message_Id();
+        const QString name = Name(QStringLiteral("the signal name"));
+        if (Is_Punct(Peek(), ':'))
+            Take();
+        const Token at = Peek();
+        const qint64 type = Integer(QStringLiteral("the value type 0, 1 or 2"));
+        if (type < 0 || type > 2)
+            Fail(at, QStringLiteral("the value type 0, 1 or 2"));
+        Expect_Punct(';');
+        if (Dbc_Signal* s = Signal_Of(id, name))
+            s->value_type = Dbc_Value_Type(type);
+    }
+
+    quint64 Switch_Value()
+    {
+        const Token at = Peek();
+        const qint64 v = Integer(QStringLiteral("a multiplexer value"));
+        if (v < 0)
+            Fail(at, QStringLiteral("a multiplexer value"));
+        return quint64(v);
+    }
+
+    // SG_MUL_VAL_ <message> <signal> <switch> <from>-<to> {, <from>-<to>} ;
+    void Multiplex_Values()
+    {
+        const quint32 id = Message_Id();
+        const QString name = Name(QStringLiteral("the signal name"));
+        Dbc_Mux_Condition c;
+        c.switch_name = Name(QStringLiteral("the multiplexer's name"));
+        for (;;) {
+            const quint64 from = Switch_Value();
+            quint64 to = from;
+            // "3-5" comes as the numbers 3 and -5; "3 - 5" with a dash between.
+            if (Is_Punct(Peek(), '-')) {
+                Take();
+                to = Switch_Value();
+            } else if (Peek().kind == Tok::Number && Peek().text.startsWith(QLatin1Char('-'))) {
+                const Token at = Peek();
+                const qint64 v = Integer(QStringLiteral("a multiplexer value"));
+                if (v > 0)
+                    Fail(at, QStringLiteral("a multiplexer value"));
+                to = quint64(-v);
+            } else {
+                Fail(Peek(), QStringLiteral("a range such as 0-3"));
+            }
+            c.ranges << std::pair{from, to};
+            if (!Is_Punct(Peek(), ','))
+                break;
+            Take();
+        }
+        Expect_Punct(';');
+        if (Dbc_Signal* s = Signal_Of(id, name))
+            s->mux_conditions << c;
     }
 
     void Apply_Defaults()

@@ -7,15 +7,27 @@
 #include <QStringList>
 
 #include <optional>
+#include <utility>
 
 // A reader of the CAN databases that engine and transmission makers hand out, enough to fill
-// the frame tables: messages with their senders, sizes, names, comments and attributes;
-// signals only for showing what a message holds. Sections the tables have no use for are
-// passed over up to their closing semicolon.
+// the frame tables: messages with their senders, sizes, names, comments and attributes; signals
+// with what decoding them needs. Sections nobody here uses are passed over by their own grammar,
+// up to their closing semicolon and never into the next statement.
+
+// How a signal's raw bits read: SIG_VALTYPE_ 1 and 2 mark IEEE floats of 32 and 64 bits.
+enum class Dbc_Value_Type { Integer = 0, Float32 = 1, Float64 = 2 };
+
+// SG_MUL_VAL_: the signal is present while `switch_name` reads a value in one of the ranges.
+struct Dbc_Mux_Condition {
+    QString switch_name;
+    QList<std::pair<quint64, quint64>> ranges; // inclusive
+};
 
 struct Dbc_Signal {
     QString name;
-    QString multiplex; // "", "M" (the multiplexer) or "m<N>" (present when it reads N)
+    // "", "M" (the multiplexer), "m<N>" (present when it reads N) or "m<N>M" (both: extended
+    // multiplexing, its conditions in `mux_conditions`)
+    QString multiplex;
     int start = 0, length = 0;
     bool little_endian = true, is_signed = false;
     double factor = 1, offset = 0, minimum = 0, maximum = 0;
@@ -23,8 +35,9 @@ struct Dbc_Signal {
     QStringList receivers;
     QString comment;
     QMap<qint64, QString> values; // VAL_ descriptions
+    Dbc_Value_Type value_type = Dbc_Value_Type::Integer;
+    QList<Dbc_Mux_Condition> mux_conditions; // one per switch it depends on
     QMap<QString, QString> attributes; // BA_ values given to the signal (SPN)
-    int value_type = 0; // SIG_VALTYPE_: 0 integer, 1 IEEE single, 2 IEEE double
 };
 
 struct Dbc_Message {
@@ -43,10 +56,16 @@ struct Dbc_File {
     QString version;
     QStringList nodes;
     QList<Dbc_Message> messages;
+    QMap<QString, QMap<qint64, QString>> value_tables; // VAL_TABLE_ by name
+    // What was read otherwise than written: "<file>, line <N>: <what>", e.g. a number beyond
+    // the range of a double, read as infinity.
+    QStringList notes;
 };
 
 // Throws App_Error "<file>, line <N>: expected <what>, found <token>" for a file it cannot read.
-// Takes UTF-8 (with or without a BOM) or Windows-1252, CR LF or LF.
+// Takes UTF-8 (with or without a BOM) or Windows-1252, CR LF or LF. Numbers are read as the C
+// locale writes them whatever the system's; one beyond the range of a double is read as
+// infinity (or zero, when too small) and noted.
 Dbc_File Parse_Dbc(const QByteArray& bytes, const QString& fileName);
 // Also throws App_Error naming the file when it cannot be opened.
 Dbc_File Read_Dbc_File(const QString& path);

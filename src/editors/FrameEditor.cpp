@@ -421,12 +421,29 @@ void Frame_Editor::Paste_Rows()
         Btn_PasteRowClick();
         return;
     }
-    const QList<QStringList> lines = Tab_Text_To_Rows(text);
+    QList<QStringList> lines = Tab_Text_To_Rows(text);
     QList<int> shown;
     for (int c = 1; c < Columns; ++c)
         if (!sga->isColumnHidden(c))
             shown << c;
     const int last = qMin(sga->Row_Count() - 1, start + int(lines.size()) - 1);
+    // A spreadsheet's ticks come as 1, x, TRUE, ja ...: stored as Y or N, anything else refused.
+    for (int r = start; r <= last; ++r) {
+        QStringList& cells = lines[r - start];
+        for (int i = 0; i < shown.size() && i < cells.size(); ++i) {
+            if (!sga->Is_Check_Box_Column(shown.at(i)))
+                continue;
+            const std::optional<QString> v = Check_Box_Value(cells.at(i));
+            if (!v) {
+                Ui().Error_Box(Msg(Import_Msg::Row) + QString::number(r) + Msg(Import_Msg::Column) +
+                               Msg(m_kind.msg + Frame_Msg::Headers + shown.at(i)) +
+                               Msg(Import_Msg::Not_A_Tick) + QLatin1Char('"') + cells.at(i) +
+                               QLatin1Char('"') + Msg(Import_Msg::Tick_Spellings));
+                return;
+            }
+            cells[i] = *v;
+        }
+    }
     bool used = false;
     for (int r = start; r <= last && !used; ++r)
         for (int c = 1; c < Columns && !used; ++c)
@@ -807,19 +824,25 @@ void Frame_Editor::sgaDblClickCell(int row, int col)
     Auto_Size_Column(*sga, row, col);
 }
 
-QString Frame_Editor::Choose_File(bool save, int title, const QString& filter, const char* name)
+QString Frame_Editor::Choose_File(bool save, int title, const QString& filter, const char* name,
+                                  QString* chosenFilter)
 {
     QFileDialog dialog(this, Msg(title));
     dialog.setObjectName(QString::fromLatin1(name));
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-    dialog.setNameFilters({filter, QStringLiteral("* (*)")});
+    QStringList filters = filter.split(QStringLiteral(";;"));
+    if (!chosenFilter)
+        filters << QStringLiteral("* (*)");
+    dialog.setNameFilters(filters);
     if (save)
         dialog.setDefaultSuffix(QStringLiteral("csv"));
     if (!Shared.Conf_Dir.isEmpty())
         dialog.setDirectory(Shared.Conf_Dir);
     if (Ui().Show_Modal(&dialog) != QDialog::Accepted)
         return {};
+    if (chosenFilter)
+        *chosenFilter = dialog.selectedNameFilter();
     return dialog.selectedFiles().value(0);
 }
 
@@ -853,13 +876,19 @@ void Frame_Editor::Import_Dbc()
     if (Ui().Show_Modal(&picker) != QDialog::Accepted || picker.Plan().refusal)
         return;
     const Frame_Import_Plan plan = picker.Plan();
-    Apply_Import(plan.rows, plan.first_row);
-    QString summary = Msg(M::Imported) + QString::number(plan.added);
+    // No row to add: the table and the undo history stay as they are.
+    if (plan.added > 0)
+        Apply_Import(plan.rows, plan.first_row);
+    QString summary =
+        plan.added > 0 ? Msg(M::Imported) + QString::number(plan.added) : Msg(M::Nothing_Imported);
     for (const Dbc_Row& r : plan.mapping.rows)
         if (r.skip != Dbc_Skip::None)
             summary += QLatin1Char('\n') + Msg(M::Skipped) + r.message + QStringLiteral(": ") +
                        Dbc_Skip_Text(r);
-    Ui().Info_Box(summary);
+    if (plan.added > 0)
+        Ui().Info_Box(summary);
+    else
+        Ui().Error_Box(summary);
 }
 
 void Frame_Editor::Import_Csv()
@@ -875,6 +904,11 @@ void Frame_Editor::Import_Csv()
         in = Read_Csv_Table(Read_Whole_File(path), path, Frame_Csv_Layout(m_kind));
     } catch (const App_Error& e) {
         Ui().Error_Box(Msg(M::Cannot_Read) + e.text());
+        return;
+    }
+    if (in.rows.isEmpty()) {
+        // Replacing the rows with none would empty the table.
+        Ui().Error_Box(Msg(M::Nothing_Imported) + QLatin1Char('\n') + Msg(M::No_Row_In_File));
         return;
     }
     const QList<Frame_Cells> table = Rows();
@@ -911,10 +945,20 @@ void Frame_Editor::Import_Csv()
 
 void Frame_Editor::Export_Csv()
 {
+    namespace M = Import_Msg;
     sga->Commit_Edit();
-    const QString path = Choose_File(true, Import_Msg::Export_Csv, QStringLiteral("CSV (*.csv)"),
-                                     "Csv_Export_Dialog");
+    // The separator is chosen with the file type; the system's own comes first.
+    const QString comma = Msg(M::Csv_Comma) + QStringLiteral(" (*.csv)");
+    const QString semicolon = Msg(M::Csv_Semicolon) + QStringLiteral(" (*.csv)");
+    const bool semicolonFirst = Csv_System_Separator() == QLatin1Char(';');
+    QString chosen;
+    const QString path = Choose_File(true, M::Export_Csv,
+                                     semicolonFirst ? semicolon + QStringLiteral(";;") + comma
+                                                    : comma + QStringLiteral(";;") + semicolon,
+                                     "Csv_Export_Dialog", &chosen);
     if (path.isEmpty())
         return;
-    Write_File_Atomic(path, Csv_Text(Frame_Csv_Layout(m_kind), Frame_Saved_Rows(m_kind, Rows())));
+    const QChar separator = chosen == semicolon ? QLatin1Char(';') : QLatin1Char(',');
+    Write_File_Atomic(
+        path, Csv_Text(Frame_Csv_Layout(m_kind), Frame_Saved_Rows(m_kind, Rows()), separator));
 }

@@ -100,7 +100,10 @@ private:
     void Set_Rows(const QList<Frame_Cells>& rows);
     void Set_Column_Width(int col, int width);
     // A file name from a file dialog shown through the user interaction; empty when cancelled.
-    QString Choose_File(bool save, int title, const QString& filter, const char* name);
+    // Filters are split at ";;"; `chosenFilter`, when given, receives the one the user chose
+    // (and no "all files" filter is added).
+    QString Choose_File(bool save, int title, const QString& filter, const char* name,
+                        QString* chosenFilter = nullptr);
     // Puts the rows of an import in place as one edit and shows them.
     void Apply_Import(const QList<Frame_Cells>& rows, int firstRow);
     // The questions before a save that leaves rows out; false when the user says No.

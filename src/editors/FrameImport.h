@@ -64,5 +64,8 @@ inline constexpr int Button = 924, Button_Hint = 925, Dbc_File = 926, Csv_File =
                      Skipped = 946, Skip_Not_Can = 947, Skip_Standard = 948, Skip_Data_Page = 949,
                      Skip_Too_Large = 950, Skip_No_Data = 951, Skip_Duplicate = 952,
                      Skip_No_Room = 953, Cannot_Read = 954, Replace_Or_Append = 955, Replace = 956,
-                     Append = 957, Unknown_Columns = 958, Rows_Do_Not_Fit = 959;
+                     Append = 957, Unknown_Columns = 958, Rows_Do_Not_Fit = 959,
+                     Nothing_Imported = 960, No_Row_In_File = 961, Row = 962, Column = 963,
+                     Not_A_Tick = 964, Tick_Spellings = 965, Csv_Comma = 966, Csv_Semicolon = 967,
+                     Set_For_Ticked = 968, Placeholder_Marked = 969;
 }

@@ -1,4 +1,5 @@
 #include "report/CommissioningReport.h"
+#include "signals/FieldReport.h"
 
 #include "app/UComon.h"
 #include "compiler/BankDump.h"
@@ -281,7 +282,8 @@ QString File_Sha256(const QString& path)
         QCryptographicHash::hash(Read_Whole_File(path), QCryptographicHash::Sha256).toHex());
 }
 
-Report_Document Make_Report(const QString& confDir, const QDateTime& when)
+Report_Document Make_Report(const QString& confDir, const QDateTime& when,
+                            std::optional<int> startWord)
 {
     Shared.Conf_Dir = confDir;
     Set_Files();
@@ -330,6 +332,7 @@ Report_Document Make_Report(const QString& confDir, const QDateTime& when)
 
     b << Byte_Map_Blocks(map.receive, Receive_Table.msg, M::Receive_Row);
     b << Byte_Map_Blocks(map.transmit, Send_Table.msg, M::Transmit_Row);
+    b << Report_Field_Blocks(confDir, map, startWord);
 
     b << Block(K::Heading, Msg(M::Warnings));
     if (warnings.isEmpty())

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 // The commissioning report as a sequence of blocks, in the user's language, ready to be laid
 // out on pages by whatever draws it.
 
@@ -39,8 +41,10 @@ inline constexpr int Report_Update_Records = 10;
 
 // Compiles the configuration in `confDir` in memory (Shared's files point into it afterwards)
 // and gathers what the report shows. Writes no file. Throws App_Error when it cannot be
-// compiled; failing checks go into the report, first.
-Report_Document Make_Report(const QString& confDir, const QDateTime& when);
+// compiled; failing checks go into the report, first. With databases in the configuration's
+// signals folder the fields follow the byte map, with their PLC addresses from `startWord`.
+Report_Document Make_Report(const QString& confDir, const QDateTime& when,
+                            std::optional<int> startWord = std::nullopt);
 
 // The SHA-256 of a file in lower-case hex; empty when the file does not exist. Throws
 // App_Error when it exists but cannot be read.

@@ -53,8 +53,8 @@ Signal_Format Format_Of_Signal(const Dbc_Signal& s)
     f.start = s.start;
     f.length = s.length;
     f.motorola = !s.little_endian;
-    f.kind = s.value_type == 1   ? Signal_Kind::Float32
-             : s.value_type == 2 ? Signal_Kind::Float64
+    f.kind = s.value_type == Dbc_Value_Type::Float32   ? Signal_Kind::Float32
+             : s.value_type == Dbc_Value_Type::Float64 ? Signal_Kind::Float64
              : s.is_signed       ? Signal_Kind::Signed
                                  : Signal_Kind::Unsigned;
     f.factor = s.factor;

@@ -97,6 +97,11 @@ std::optional<Reserved_Ranges> Reserved_Of(const Signal_Format& f)
 
 Raw_State State_Of(const Signal_Format& f, quint64 raw)
 {
+    // An IEEE infinity or NaN is no engineering value.
+    if (f.kind == Signal_Kind::Float32 && f.length == 32)
+        return ((raw >> 23) & 0xFF) == 0xFF ? Raw_State::Error : Raw_State::Valid;
+    if (f.kind == Signal_Kind::Float64 && f.length == 64)
+        return ((raw >> 52) & 0x7FF) == 0x7FF ? Raw_State::Error : Raw_State::Valid;
     const std::optional<Reserved_Ranges> r = Reserved_Of(f);
     if (!r)
         return Raw_State::Valid;
@@ -189,5 +194,21 @@ QString Number_Text(double v)
 {
     if (v == 0)
         return QStringLiteral("0"); // no "-0"
-    return QString::number(v, 'g', 9);
+    if (!std::isfinite(v))
+        return QString::number(v);
+    // Nine significant digits, always written out in full.
+    const int magnitude = int(std::floor(std::log10(std::abs(v))));
+    const int decimals = std::max(0, 8 - magnitude);
+    if (decimals == 0) {
+        const double unit = std::pow(10.0, magnitude - 8);
+        return QString::number(std::round(v / unit) * unit, 'f', 0);
+    }
+    QString t = QString::number(v, 'f', decimals);
+    if (t.contains(QLatin1Char('.'))) {
+        while (t.endsWith(QLatin1Char('0')))
+            t.chop(1);
+        if (t.endsWith(QLatin1Char('.')))
+            t.chop(1);
+    }
+    return t == QLatin1String("-0") ? QStringLiteral("0") : t;
 }

@@ -45,7 +45,8 @@ std::optional<quint64> Raw_Value(const QList<Signal_Piece>& pieces, const quint8
                                  int size, int shift = 0);
 
 // J1939's reserved raw values of a parameter: 8, 16 and 32-bit ones have an "error" and a
-// "not available" range, 2-bit states the values 2 and 3. Signed and float signals have none.
+// "not available" range, 2-bit states the values 2 and 3. Signed and float signals have none;
+// an IEEE infinity or NaN counts as an error.
 enum class Raw_State { Valid, Error, Not_Available };
 struct Reserved_Ranges {
     quint64 error_low = 0, error_high = 0, na_low = 0, na_high = 0;
@@ -75,6 +76,6 @@ void Put_Raw(const QList<Signal_Piece>& pieces, quint64 raw, quint8* bytes, int 
 QString Byte_Order_Name(const Signal_Format& f);
 QString Kind_Name(const Signal_Format& f);
 
-// A number as the command line writes it: up to 9 significant digits, '.' as the point, no
-// exponent for ordinary magnitudes.
+// A number as the command line writes it: up to 9 significant digits, '.' as the point, never
+// an exponent.
 QString Number_Text(double v);

@@ -2,6 +2,7 @@
 #include "configurations/ConfigFiles.h"
 #include "configurations/CsvTable.h"
 
+#include <QLocale>
 #include <QTest>
 
 namespace {
@@ -144,6 +145,72 @@ private Q_SLOTS:
             << QStringList{};
     }
 
+    // Hand-edited and spreadsheet-saved files: quotes inside cells, a BOM spoiled by a
+    // spreadsheet, ticks written in the ways people write them.
+    void lenient_data()
+    {
+        QTest::addColumn<QByteArray>("csv");
+        QTest::addColumn<QList<QStringList>>("rows");
+
+        QTest::newRow("quote inside a cell")
+            << QByteArray("PGN,Mnemonic\n1,Oil \"press\"\n2,5\" pipe\n")
+            << QList<QStringList>{{"", "1", "", "N", "", "", "N", "N", "1000", "Oil \"press\""},
+                                  {"", "2", "", "N", "", "", "N", "N", "1000", "5\" pipe"}};
+        QTest::newRow("BOM read as Windows-1252, saved as UTF-8")
+            << QByteArray("\xC3\xAF\xC2\xBB\xC2\xBF"
+                          "Data Page;PGN;Source Address\r\n0;1;2\r\n")
+            << QList<QStringList>{{"0", "1", "2", "N", "", "", "N", "N", "1000", ""}};
+        QTest::newRow("two BOMs") << Bom + Bom + "PGN\n7\n"
+                                  << QList<QStringList>{
+                                         {"", "7", "", "N", "", "", "N", "N", "1000", ""}};
+        const QByteArray head = "PGN;Transport Protocol;Cancel Data;On Request\n";
+        QTest::newRow("ticks: 1/0, x/empty, yes/no")
+            << head + "1;1;0;\n2;x;;no\n3; YES ;No;y\n"
+            << QList<QStringList>{{"", "1", "", "Y", "", "", "N", "", "1000", ""},
+                                  {"", "2", "", "Y", "", "", "", "N", "1000", ""},
+                                  {"", "3", "", "Y", "", "", "N", "Y", "1000", ""}};
+        QTest::newRow("ticks: true/false and the shipped languages")
+            << head + "1;TRUE;false;ja\n2;Nein;oui;non\n3;s\xC3\xAC;s\xC3\xAD;N\n"
+            << QList<QStringList>{{"", "1", "", "Y", "", "", "N", "Y", "1000", ""},
+                                  {"", "2", "", "N", "", "", "Y", "N", "1000", ""},
+                                  {"", "3", "", "Y", "", "", "Y", "N", "1000", ""}};
+    }
+
+    void lenient()
+    {
+        QFETCH(QByteArray, csv);
+        QFETCH(QList<QStringList>, rows);
+        QCOMPARE(Error_Of(csv, Receive_Csv_Layout()), QString());
+        QCOMPARE(Read_Csv_Table(csv, QStringLiteral("rows.csv"), Receive_Csv_Layout()).rows, rows);
+    }
+
+    // Semicolons where the decimal separator is a comma: the cells holding one are quoted, and
+    // the file reads back as it was.
+    void semicolonExport()
+    {
+        const QList<QStringList> rows = {
+            {"6", "0", "0xFEF1", "0x80", "8", "", "Y", "N", "1000", "a;b"},
+            {"3", "1", "0", "17", "", "N", "N", "Y", "10", "c,d"}};
+        const QByteArray csv = Csv_Text(Send_Csv_Layout(), rows, QLatin1Char(';'));
+        QCOMPARE(csv, Bom + "Priority;Data Page;PGN;Source Address;Num Byte;On Request;"
+                            "Data Change;On Timer;Time(ms);Mnemonic\r\n"
+                            "6;0;0xFEF1;0x80;8;;Y;N;1000;\"a;b\"\r\n"
+                            "3;1;0;17;;N;N;Y;10;c,d\r\n");
+        const Csv_Import back = Read_Csv_Table(csv, QStringLiteral("t.csv"), Send_Csv_Layout());
+        QCOMPARE(back.separator, QChar(u';'));
+        QCOMPARE(back.rows, rows);
+    }
+
+    void systemSeparator()
+    {
+        const QLocale saved;
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        QCOMPARE(Csv_System_Separator(), QChar(u';'));
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        QCOMPARE(Csv_System_Separator(), QChar(u','));
+        QLocale::setDefault(saved);
+    }
+
     void import()
     {
         QFETCH(QByteArray, csv);
@@ -173,9 +240,14 @@ private Q_SLOTS:
                                        << "rows.csv, line 1: expected a column \"PGN\"";
         QTest::newRow("twice") << QByteArray("PGN,pgn\n1,2\n")
                                << "rows.csv, line 1: the column \"PGN\" is given twice";
-        QTest::newRow("stray quote") << QByteArray("PGN,Mnemonic\n1,a \"b\"\n")
-                                     << "rows.csv, line 2: a quote inside a cell that does not "
-                                        "begin with one";
+        QTest::newRow("misspelt title")
+            << QByteArray("PGN;Data Pge;Source Address\n1;0;0\n")
+            << "rows.csv, line 1: expected a column \"Data Page\"; not a column of the table: "
+               "\"Data Pge\"";
+        QTest::newRow("tick of another kind")
+            << QByteArray("PGN;Data Page;Source Address;Cancel Data\n1;0;0;ja\n2;0;0;vielleicht\n")
+            << "rows.csv, line 3: row 2, column \"Cancel Data\": \"vielleicht\" is no check-box "
+               "value (Y/N, 1/0, x/empty, yes/no, true/false, ja/nein, oui/non, sì/no, sí/no)";
         QTest::newRow("empty") << QByteArray(Bom)
                                << "rows.csv, line 1: expected a header line "
                                   "with the column titles";

@@ -2,7 +2,11 @@
 #include "configurations/DbcFile.h"
 #include "support/TestSupport.h"
 
+#include <QDir>
 #include <QTest>
+
+#include <cmath>
+#include <limits>
 
 namespace {
 
@@ -153,6 +157,118 @@ private Q_SLOTS:
         QCOMPARE(Message(f, "Bremse").size, 4);
     }
 
+    // A file as the common DBC editor saves it: the whole symbol list, value tables, variables,
+    // signal types, relation attributes, categories, float and extended multiplexed signals.
+    void fullSymbolList()
+    {
+        const Dbc_File f = Read_Dbc_File(Test_Data("dbc/editor_full_symbols.dbc"));
+        QCOMPARE(f.version, "2.0 full");
+        QCOMPARE(f.nodes, (QStringList{"Engine", "Trans", "Cab"}));
+        QStringList names;
+        for (const Dbc_Message& m : f.messages)
+            names << m.name;
+        QCOMPARE(names, (QStringList{"EEC1", "MUX1", "ETC1"}));
+        QCOMPARE(f.value_tables.keys(), (QStringList{"Empty", "Onoff"}));
+        QCOMPARE(f.value_tables.value("Onoff").value(3), "Not available");
+        QVERIFY(f.value_tables.value("Empty").isEmpty());
+
+        const Dbc_Message& eec1 = Message(f, "EEC1");
+        QCOMPARE(eec1.comment, "Engine; speed");
+        QCOMPARE(eec1.attributes.value("VFrameFormat"), "J1939PG");
+        QCOMPARE(eec1.signal_list[1].value_type, Dbc_Value_Type::Float32);
+        QCOMPARE(eec1.signal_list[1].minimum, -3.4e38);
+        QCOMPARE(eec1.signal_list[0].value_type, Dbc_Value_Type::Integer);
+        QVERIFY(std::isinf(eec1.signal_list[2].maximum) && eec1.signal_list[2].maximum > 0);
+        QCOMPARE(f.notes,
+                 QStringList{QDir::toNativeSeparators(Test_Data("dbc/editor_full_symbols.dbc")) +
+                             ", line 45: maximum 4.4E+481 is beyond the range of a number; read "
+                             "as infinity"});
+
+        const Dbc_Message& mux = Message(f, "MUX1");
+        QCOMPARE(mux.transmitters, QStringList{"Cab"});
+        QCOMPARE(mux.signal_list[1].multiplex, "m1M");
+        QCOMPARE(mux.signal_list[0].values.value(2), "Value");
+        QCOMPARE(mux.signal_list[3].value_type, Dbc_Value_Type::Float64);
+        const auto conditions = [&](int i) {
+            QStringList out;
+            for (const Dbc_Mux_Condition& c : mux.signal_list[i].mux_conditions)
+                for (const auto& [from, to] : c.ranges)
+                    out << QStringLiteral("%1:%2-%3").arg(c.switch_name).arg(from).arg(to);
+            return out;
+        };
+        QCOMPARE(conditions(0), QStringList{});
+        QCOMPARE(conditions(1), QStringList{"Page:1-1"});
+        QCOMPARE(conditions(2), (QStringList{"Sub:2-2", "Sub:4-7"}));
+        QCOMPARE(conditions(3), QStringList{"Sub:3-3"});
+        QCOMPARE(Message(f, "ETC1").sender, "Trans");
+    }
+
+    // Each way a file may open or carry a section the tables do not use, and what it yields.
+    void sections_data()
+    {
+        QTest::addColumn<QByteArray>("dbc");
+        QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<int>("notes");
+
+        const QByteArray bo = "BO_ 2364539904 EEC1: 8 E\n SG_ S : 0|8@1+ (1,0) [0|1] \"\" X\n"
+                              "BO_ 2566844672 CCVS: 8 E\n";
+        QTest::newRow("symbol list names VAL_TABLE_, then BS_")
+            << "VERSION \"\"\nNS_ :\n\tNS_DESC_\n\tVAL_TABLE_\n\tBO_TX_BU_\n\nBS_:\nBU_: E\n" + bo
+            << QStringList{"EEC1", "CCVS"} << 0;
+        QTest::newRow("symbol list, then BU_ without BS_")
+            << "NS_ :\n\tVAL_TABLE_\n\tSG_MUL_VAL_\nBU_: E\n" + bo << QStringList{"EEC1", "CCVS"}
+            << 0;
+        QTest::newRow("empty symbol list, then a message")
+            << "NS_ :\n" + bo << QStringList{"EEC1", "CCVS"} << 0;
+        QTest::newRow("value tables between nodes and messages")
+            << "BU_: E\nVAL_TABLE_ A 1 \"a;b\" 0 \"c\" ;\nVAL_TABLE_ B ;\n" + bo
+            << QStringList{"EEC1", "CCVS"} << 0;
+        QTest::newRow("variables and signal types before the messages")
+            << "BU_: E\nEV_ V: 0 [0|1] \"\" 0 1 DUMMY_NODE_VECTOR0 E;\n"
+               "ENVVAR_DATA_ V: 4;\nSGTYPE_ T : 8@1+ (1,0) [0|1] \"\" 0, A;\n" +
+                   bo
+            << QStringList{"EEC1", "CCVS"} << 0;
+        QTest::newRow("a keyword of the future ends at its semicolon")
+            << bo + "NEW_THING_ 1 2 \"x\";\nBO_ 2566844673 LAST: 8 E\n"
+            << QStringList{"EEC1", "CCVS", "LAST"} << 0;
+        QTest::newRow("bounds beyond a double")
+            << QByteArray(
+                   "BO_ 1 M: 8 A\n SG_ S : 0|8@1- (1E-400,-1E+400) [-2e999|1.7976931348623157e308] "
+                   "\"\" X\n")
+            << QStringList{"M"} << 3;
+    }
+
+    void sections()
+    {
+        QFETCH(QByteArray, dbc);
+        const Dbc_File f = Parse_Dbc(dbc, QStringLiteral("x.dbc"));
+        QStringList names;
+        for (const Dbc_Message& m : f.messages)
+            names << m.name;
+        QTEST(names, "messages");
+        QTEST(int(f.notes.size()), "notes");
+    }
+
+    void outOfRange()
+    {
+        const Dbc_File f = Parse_Dbc("BO_ 1 M: 8 A\n SG_ S : 0|8@1- (1E-400,-1E+400) "
+                                     "[-2e999|1.7976931348623157e308] \"\" X\n",
+                                     QStringLiteral("x.dbc"));
+        const Dbc_Signal& s = f.messages[0].signal_list[0];
+        QCOMPARE(s.factor, 0.0);
+        QCOMPARE(s.offset, -std::numeric_limits<double>::infinity());
+        QCOMPARE(s.minimum, -std::numeric_limits<double>::infinity());
+        QCOMPARE(s.maximum, 1.7976931348623157e308);
+        QCOMPARE(f.notes, (QStringList{
+                              "x.dbc, line 2: factor 1E-400 is beyond the range of a number; read "
+                              "as 0",
+                              "x.dbc, line 2: offset -1E+400 is beyond the range of a number; "
+                              "read as minus infinity",
+                              "x.dbc, line 2: minimum -2e999 is beyond the range of a number; "
+                              "read as minus infinity",
+                          }));
+    }
+
     void mapping_data()
     {
         QTest::addColumn<QString>("file");
@@ -294,6 +410,20 @@ private Q_SLOTS:
             << QByteArray("BO_ 1 M: 8 A\nSIG_GROUP_ 1 G 1 : S\n")
             << "x.dbc, line 3: expected ';' to end the SIG_GROUP_ section begun on line 2, "
                "found the end of the file";
+        QTest::newRow("skipped section runs into a message")
+            << QByteArray("BO_ 1 M: 8 A\nSIG_GROUP_ 1 G 1 : S\nBO_ 2 N: 8 A\n")
+            << "x.dbc, line 3: expected ';' to end the SIG_GROUP_ section begun on line 2, "
+               "found 'BO_'";
+        QTest::newRow("value table runs into a message")
+            << QByteArray("BU_: A\nVAL_TABLE_ T 1 \"one\"\nBO_ 1 M: 8 A\n")
+            << "x.dbc, line 3: expected ';', found 'BO_'";
+        QTest::newRow("float type out of range")
+            << QByteArray("BO_ 1 M: 8 A\n SG_ S : 0|8@1+ (1,0) [0|1] \"\" X\n"
+                          "SIG_VALTYPE_ 1 S : 3;\n")
+            << "x.dbc, line 3: expected the value type 0, 1 or 2, found '3'";
+        QTest::newRow("multiplexer value without a range")
+            << QByteArray("BO_ 1 M: 8 A\nSG_MUL_VAL_ 1 S Sw 1;\n")
+            << "x.dbc, line 2: expected a range such as 0-3, found ';'";
         QTest::newRow("stray text") << QByteArray("BO_ 1 M: 8 A\n\nhello\n")
                                     << "x.dbc, line 3: expected a section keyword such as BO_, "
                                        "found 'hello'";

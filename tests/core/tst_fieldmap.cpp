@@ -1,7 +1,10 @@
 #include "app/UComon.h"
 #include "compiler/ByteMap.h"
+#include "configurations/ConfigDiff.h"
+#include "configurations/ConfigFolders.h"
 #include "configurations/DbcFile.h"
 #include "signals/FieldMap.h"
+#include "signals/FieldWatch.h"
 #include "signals/SignalDecode.h"
 #include "support/TestSupport.h"
 
@@ -112,9 +115,17 @@ private Q_SLOTS:
     void multiplexed_cut_and_attributes();
     void decoding_agrees_with_canmatrix();
 
+    void number_text_data();
+    void number_text();
+    void buscheck_decodes_the_last_values();
+    void watch_keeps_minimum_and_maximum();
+
+    void report_lists_fields_under_their_rows();
+
     void fields_command_data();
     void fields_command();
     void signals_folder_kept_and_removed();
+    void signals_travel_with_duplicate_and_compare();
 };
 
 void Tst_FieldMap::placement_data()
@@ -197,6 +208,9 @@ void Tst_FieldMap::decoding_data()
         << 0 << 8 << false << S << 1.0 << 0.0 << QByteArray("FF") << quint64(0xFF) << -1.0 << V;
     QTest::newRow("float 1.5") << 0 << 32 << false << Signal_Kind::Float32 << 1.0 << 0.0
                                << QByteArray("0000C03F") << quint64(0x3FC00000) << 1.5 << V;
+    QTest::newRow("float infinity is an error")
+        << 0 << 32 << false << Signal_Kind::Float32 << 1.0 << 0.0 << QByteArray("0000807F")
+        << quint64(0x7F800000) << double(INFINITY) << Raw_State::Error;
     QTest::newRow("double -2.25") << 0 << 64 << false << Signal_Kind::Float64 << 1.0 << 0.0
                                   << QByteArray("00000000000002C0")
                                   << quint64(0xC002000000000000ull) << -2.25 << V;
@@ -436,6 +450,123 @@ void Tst_FieldMap::decoding_agrees_with_canmatrix()
     QCOMPARE(compared, lines.size());
 }
 
+void Tst_FieldMap::number_text_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("integer") << 1000.0 << "1000";
+    QTest::newRow("fraction") << 8127.875 << "8127.875";
+    QTest::newRow("negative") << -482.0 << "-482";
+    QTest::newRow("nine digits") << 1.0 / 3 << "0.333333333";
+    QTest::newRow("large, no exponent") << 4294967295.0 << "4294967300";
+    QTest::newRow("small, no exponent") << 0.000012345678912 << "0.0000123456789";
+    QTest::newRow("zero") << -0.0 << "0";
+    QTest::newRow("tenth") << 218.7 << "218.7";
+}
+
+void Tst_FieldMap::number_text()
+{
+    QFETCH(double, value);
+    QCOMPARE(Number_Text(value), Fetched<QString>("text"));
+}
+
+void Tst_FieldMap::buscheck_decodes_the_last_values()
+{
+    Program_Folder folder;
+    // Row 1 twice (the second with engine speed "not available" and an error torque), row 2
+    // with a negative Motorola value, the float, the multiplexer selecting each of its fields.
+    folder.write(QStringLiteral("can.log"), "(1.000000) can0 0CF00400#F17D7D401F000000\n"
+                                            "(1.100000) can0 0CF00400#F17DFEFFFF000000\n"
+                                            "(1.200000) can0 18FF1033#0000C3D40E000000\n"
+                                            "(1.300000) can0 18FF2021#0000C0BF\n"
+                                            "(1.400000) can0 18FF3021#01C800\n"
+                                            "(1.500000) can0 18FF3021#02FEFF\n");
+    const Cli_Text_Run run =
+        Run_Cli_Text({QStringLiteral("buscheck"), Fixture_Conf(), QStringLiteral("--log"),
+                      folder.file(QStringLiteral("can.log")), QStringLiteral("--decode")});
+    const QString decoded = run.out.mid(run.out.indexOf(QStringLiteral("row 1 ")));
+    QCOMPARE(decoded, QStringLiteral("row 1 TorqueMode: 1\n"
+                                     "row 1 DriverDemand: 0 %\n"
+                                     "row 1 ActualTorque: error\n"
+                                     "row 1 EngineSpeed: not available\n"
+                                     "row 2 MotoSigned: -482 Nm\n"
+                                     "row 2 Lamp: error\n"
+                                     "row 4 Flow: -1.5 l/h\n"
+                                     "row 5 Selector: 2\n"
+                                     "row 5 Level: 100 %\n"
+                                     "row 5 Offset: -2 mm\n"));
+    // Row 3 was not seen: none of its fields is named. The usual lines come first.
+    QVERIFY(run.out.startsWith(QStringLiteral("row 1: seen 2 every 100 ms\n")));
+    QVERIFY(run.out.contains(QStringLiteral("row 3: not seen\n")));
+}
+
+void Tst_FieldMap::watch_keeps_minimum_and_maximum()
+{
+    const Field_Map map = Fixture_Map();
+    Field_Watch watch(map.receive);
+    const auto feed = [&](int row, const char* hex) {
+        const QByteArray b = QByteArray::fromHex(hex);
+        watch.Feed(row, reinterpret_cast<const quint8*>(b.constData()), int(b.size()));
+    };
+    feed(1, "F17D7D401F000000"); // 1000 rpm
+    feed(1, "F17D7D00FF000000"); // not available: leaves minimum and maximum alone
+    feed(1, "F17D7D2003000000"); // 100 rpm
+    feed(1, "F17D7D80"); // too short for the engine speed
+    const qsizetype at = std::find_if(watch.Fields().cbegin(), watch.Fields().cend(),
+                                      [](const Field& f) {
+                                          return f.row == 1 && f.name == QLatin1String("EngineSpeed");
+                                      }) -
+                         watch.Fields().cbegin();
+    const Field_Value& v = watch.Values().at(at);
+    QVERIFY(v.seen && v.any_valid);
+    QCOMPARE(v.minimum, 100.0);
+    QCOMPARE(v.maximum, 1000.0);
+    QCOMPARE(v.last.state, Raw_State::Not_Available);
+    // Cut fields are not watched.
+    for (const Field& f : watch.Fields())
+        QVERIFY(!f.cut);
+}
+
+void Tst_FieldMap::report_lists_fields_under_their_rows()
+{
+    Program_Folder folder;
+    const QString csv = folder.file(QStringLiteral("map.csv"));
+    const QString pdf = folder.file(QStringLiteral("report.pdf"));
+    const Cli_Text_Run run =
+        Run_Cli_Text({QStringLiteral("report"), Fixture_Conf(), QStringLiteral("--csv"), csv,
+                      QStringLiteral("--pdf"), pdf, QStringLiteral("--start-word"),
+                      QStringLiteral("3")});
+    QCOMPARE(run.code, 0);
+    const QStringList lines = QString::fromUtf8(Read_All(csv)).split(QStringLiteral("\r\n"));
+    QCOMPARE(lines.value(0), QStringLiteral(
+        "table,row,offset,bytes,data_page,pgn,sa,start_byte,mnemonic,signal,bit,length,"
+        "byte_order,type,factor,value_offset,unit,not_available,spn,multiplex,cut,plc_address"));
+    QCOMPARE(lines.value(1), QStringLiteral("receive,1,0,8,0,0xF004,0,0,EEC1,,,,,,,,,,,,,"));
+    QCOMPARE(lines.value(5), QStringLiteral("receive field,1,3,,,,,,,EngineSpeed,0,16,intel,"
+                                            "unsigned,0.125,0,rpm,0xFF00-0xFFFF,190,,N,Data[3].24"));
+    QCOMPARE(lines.value(7), QStringLiteral("receive field,2,9,,,,,,,MotoSigned,6,10,motorola,"
+                                            "signed,2,0,Nm,,,,N,Data[5].14"));
+    QVERIFY(lines.contains(QStringLiteral("receive field,5,21,,,,,,,Level,0,16,intel,unsigned,"
+                                          "0.5,0,%,0xFF00-0xFFFF,,1,N,Data[8].8")));
+    QVERIFY(lines.contains(QStringLiteral("transmit field,1,1,,,,,,,MotoTemp,4,12,motorola,"
+                                          "unsigned,0.1,-40,degC,,,,N,Data[3].12")));
+
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        QSKIP("pdftotext (poppler-utils) is not installed");
+    const Cli_Run text = Run_Program(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    QCOMPARE(text.exitCode, 0);
+    // Ligatures the font draws come out as their own characters.
+    const QString t = QString::fromUtf8(text.out)
+                          .replace(QChar(0xFB00), QStringLiteral("ff"))
+                          .replace(QChar(0xFB02), QStringLiteral("fl"))
+                          .simplified();
+    QVERIFY(t.contains(QStringLiteral("Fields - Receive J1939 Frames")));
+    QVERIFY(t.contains(QStringLiteral("Fields - Transmit J1939 Frames")));
+    for (const char* cell : {"EngineSpeed", "0xFF00-0xFFFF", "Data[3].24", "Pressure (cut)",
+                             "Level (m1)", "motorola signed", "x0.1 -40", "degC", "intel float"})
+        QVERIFY2(t.contains(QString::fromLatin1(cell)), cell);
+}
+
 void Tst_FieldMap::fields_command_data()
 {
     QTest::addColumn<QStringList>("args"); // $ the fixture, @ a scratch folder
@@ -494,6 +625,38 @@ void Tst_FieldMap::signals_folder_kept_and_removed()
     folder.write(QStringLiteral("C/Receive_Frame.xml"), "<Receive_Frames/>");
     Remove_Signal_File(conf, QStringLiteral("../Receive_Frame.xml"));
     QVERIFY(QFileInfo::exists(conf + QStringLiteral("/Receive_Frame.xml")));
+}
+
+void Tst_FieldMap::signals_travel_with_duplicate_and_compare()
+{
+    Program_Folder folder;
+    const QString projects = folder.file(QStringLiteral("PROJECTS"));
+    for (const char* f : {"Receive_Frame.xml", "Send_Frame.xml", "signals/fields.dbc"})
+        folder.write(QStringLiteral("PROJECTS/Plant/") + QLatin1String(f),
+                     Read_All(Fixture_Conf() + QLatin1Char('/') + QLatin1String(f)));
+    QCOMPARE(Duplicate_Configuration(projects, QStringLiteral("Plant"), QStringLiteral("Copy")), 0);
+    const QString copy = projects + QStringLiteral("/Copy");
+    QCOMPARE(Read_All(copy + QStringLiteral("/signals/fields.dbc")),
+             Read_All(Fixture_Conf() + QStringLiteral("/signals/fields.dbc")));
+    const Cli_Text_Run fields = Run_Cli_Text({QStringLiteral("fields"), copy});
+    QCOMPARE(fields.code, 0);
+    QCOMPARE(fields.out, QString::fromUtf8(Expected_Fields));
+    QVERIFY(Compare_Configurations(projects + QStringLiteral("/Plant"), copy).isEmpty());
+
+    // The copy's database changes, and it gets a second one.
+    QByteArray dbc = Read_All(copy + QStringLiteral("/signals/fields.dbc"));
+    dbc.replace("(0.125,0)", "(0.25,0)");
+    folder.write(QStringLiteral("PROJECTS/Copy/signals/fields.dbc"), dbc);
+    folder.write(QStringLiteral("PROJECTS/Copy/signals/extra.dbc"), "VERSION \"\"\n");
+    const QList<Config_Difference> diff =
+        Compare_Configurations(projects + QStringLiteral("/Plant"), copy);
+    QCOMPARE(diff.size(), 2);
+    QCOMPARE(Difference_Line(diff[0]), QStringLiteral("signals/extra.dbc: only in B"));
+    QVERIFY2(Difference_Line(diff[1]).startsWith(QStringLiteral("signals/fields.dbc: SHA-256: \"")),
+             qPrintable(Difference_Line(diff[1])));
+    const Cli_Text_Run changed = Run_Cli_Text({QStringLiteral("fields"), copy});
+    QVERIFY(changed.out.contains(QStringLiteral("EngineSpeed at byte 3 bit 0, 16 bits, intel, "
+                                                "unsigned, factor 0.25")));
 }
 
 QTEST_GUILESS_MAIN(Tst_FieldMap)

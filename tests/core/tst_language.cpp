@@ -35,7 +35,7 @@ private Q_SLOTS:
             QVERIFY(!t.isEmpty());
             used += t != QLatin1String(" ");
         }
-        QCOMPARE(used, 481);
+        QCOMPARE(used, 514);
     }
 
     void line_data()

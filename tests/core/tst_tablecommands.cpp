@@ -160,8 +160,8 @@ private Q_SLOTS:
                           "OnReq_Time=\"1000\" Mnemonic=\"EEC1\"/>");
         QTest::newRow("transmit, chosen, one source address")
             << QStringList{"--table", "transmit", "--messages", "ET1,CCVS", "--sa", "0x21"}
-            << "row 1: CCVS, identifier 0x18FEF1FE, PGN 0xFEF1 (65265), 8 bytes\n"
-               "row 2: ET1, identifier 0x18FEEE00, PGN 0xFEEE (65262), 8 bytes\n"
+            << "row 1: CCVS, identifier 0x18FEF121, PGN 0xFEF1 (65265), 8 bytes\n"
+               "row 2: ET1, identifier 0x18FEEE21, PGN 0xFEEE (65262), 8 bytes\n"
             << QByteArray("<row Priority=\"6\" DataPage=\"0\" PGN=\"0xFEF1\" SA=\"33\" "
                           "NumByte=\"8\" OnRequest=\"N\" DataChange=\"N\" OnTimer=\"N\" "
                           "OnTimer_Time=\"1000\" Mnemonic=\"CCVS\"/>");
@@ -207,8 +207,38 @@ private Q_SLOTS:
         QTest::newRow("check fails")
             << QStringList{"--table", "transmit", "--csv", "CSV"}
             << QByteArray("Priority;PGN;Data Page;Source Address\n6;0xFEF1;0;0\n6;0x1FEF1;0;0\n")
-            << 1 << "Send_Frame.xml: Error in row 2!! PGN must be between 0x00000 and 0xFFFF\n"
+            << 1
+            << "row 1: from line 2\nrow 2: from line 3\n"
+               "Send_Frame.xml: Error in row 2!! PGN must be between 0x00000 and 0xFFFF\n"
             << "error: nothing imported; CONF/Send_Frame.xml is unchanged\n";
+        // An import that imports nothing leaves the table as it was, and says why.
+        QTest::newRow("CSV of titles only")
+            << QStringList{"--table", "receive", "--csv", "CSV"}
+            << QByteArray("Data Page,PGN,Source Address\r\n") << 1 << QString()
+            << "error: nothing imported: the file holds no row; CONF/Receive_Frame.xml is "
+               "unchanged\n";
+        QTest::newRow("DBC of 11-bit messages")
+            << QStringList{"--table", "receive", "--dbc", "CSV"}
+            << QByteArray("VERSION \"\"\nNS_ :\n\tVAL_TABLE_\nBS_:\nBU_: A\n"
+                          "BO_ 291 Diag: 8 A\nBO_ 1024 Other: 8 A\n")
+            << 1
+            << "skipped Diag: standard 11-bit frame 0x123; the tables hold J1939 frames only\n"
+               "skipped Other: standard 11-bit frame 0x400; the tables hold J1939 frames only\n"
+            << "error: nothing imported: no message of the file gives a row of the table; "
+               "CONF/Receive_Frame.xml is unchanged\n";
+        QTest::newRow("DBC without messages")
+            << QStringList{"--table", "transmit", "--dbc", "CSV"}
+            << QByteArray("VERSION \"\"\nBU_: A\n") << 1 << QString()
+            << "error: nothing imported: the file holds no message; CONF/Send_Frame.xml is "
+               "unchanged\n";
+        QTest::newRow("chosen message with no row")
+            << QStringList{"--table",    "receive",  "--dbc", Dbc("engine_cp1252_crlf.dbc"),
+                           "--messages", "Diag11bit"}
+            << QByteArray() << 1
+            << "skipped Diag11bit: standard 11-bit frame 0x123; the tables hold J1939 frames "
+               "only\n"
+            << "error: nothing imported: no message of the file gives a row of the table; "
+               "CONF/Receive_Frame.xml is unchanged\n";
         QTest::newRow("chosen messages do not fit")
             << QStringList{"--table",  "receive",    "--dbc",    Dbc("engine_cp1252_crlf.dbc"),
                            "--append", "--messages", "EEC1,CCVS"}
@@ -249,6 +279,29 @@ private Q_SLOTS:
         QTEST(r.code, "code");
         QCOMPARE(folder.read("c/Receive_Frame.xml"), stored);
         QCOMPARE(folder.read("c/Send_Frame.xml"), Send_File);
+    }
+
+    // The separator spreadsheets expect where the decimal separator is a comma; the file read
+    // back gives the stored table byte for byte.
+    void semicolonExport()
+    {
+        Program_Folder folder;
+        folder.write("a/ParGen.xml", Without_Ethernet);
+        folder.write("a/Send_Frame.xml", Send_File);
+        folder.write("b/ParGen.xml", Without_Ethernet);
+        const QString csv = folder.file("t.csv");
+        Run r = Cli({"export", folder.file("a"), "--table", "transmit", "--csv", csv, "--separator",
+                     "semicolon"});
+        QCOMPARE(r.code, 0);
+        QVERIFY(folder.read("t.csv").startsWith(Bom + "Priority;Data Page;PGN;"));
+        QVERIFY(folder.read("t.csv").contains(";\"a;b\"\r\n"));
+        r = Cli({"import", folder.file("b"), "--table", "transmit", "--csv", csv});
+        QCOMPARE(r.code, 0);
+        QCOMPARE(folder.read("b/Send_Frame.xml"), Send_File);
+        r = Cli({"export", folder.file("a"), "--table", "transmit", "--csv", csv, "--separator",
+                 "tab"});
+        QCOMPARE(r.code, 2);
+        QVERIFY(r.err.contains("--separator takes comma or semicolon"));
     }
 
     void usage_data()
