@@ -16,11 +16,16 @@ Cli_Command Buscheck_Command()
 {
     return {
         QStringLiteral("buscheck"),
-        QStringLiteral("buscheck CONF_DIR --log FILE [--decode] [--dm1] [--nodes]"),
+        QStringLiteral("buscheck CONF_DIR --log FILE [--channel NAME]\n"
+                       "         [--decode] [--dm1] [--nodes]"),
         QStringLiteral("hold the receive table against the frames of a CAN log (candump or\n"
                        "Vector ASC): rows seen, frames no row takes, address conflicts"),
         {{QStringLiteral("log"), QStringLiteral("the CAN log (candump -l, candump or Vector ASC)"),
           QStringLiteral("FILE")},
+         {QStringLiteral("channel"),
+          QStringLiteral("the bus of the log to check (can0, or the ASC channel number); "
+                         "without it the one carrying most of the table's rows"),
+          QStringLiteral("NAME")},
          {QStringLiteral("decode"),
           QStringLiteral("also print each field's last value (signals from CONF_DIR/signals)")},
          {QStringLiteral("dm1"),
@@ -86,20 +91,23 @@ int Cmd_Buscheck(const QStringList& args, QTextStream& out, QTextStream& err)
     }
     Load_Default_Language();
     try {
-        Bus_Check check(Load_Bus_Check_Setup(confDir));
+        const Bus_Check_Setup setup = Load_Bus_Check_Setup(confDir);
+        const Log_Check log =
+            Check_Log_File(setup, logFile, p.value(QStringLiteral("channel")));
+        const Bus_Check& check = log.Chosen();
+        const Log_Summary& sum = log.summary;
         std::optional<Field_Watch> watch;
-        if (p.isSet(QStringLiteral("decode")))
+        if (p.isSet(QStringLiteral("decode"))) {
             watch.emplace(Decoded_Fields(confDir));
-        std::vector<qint64> counts(check.Rows().size());
-        const QByteArray text = Read_Whole_File(logFile);
-        try {
-            For_Each_Log_Frame(text, [&](const Can_Frame& f) {
-                check.Feed(f);
-                if (watch)
-                    Watch_Rows(check, counts, *watch);
+            // The values follow the chosen channel's frames one by one: a second reading.
+            Bus_Check again(setup);
+            std::vector<qint64> counts(again.Rows().size());
+            Read_Log_File(logFile, [&](const Can_Frame& f) {
+                if (f.channel != log.chosen)
+                    return;
+                again.Feed(f);
+                Watch_Rows(again, counts, *watch);
             });
-        } catch (const App_Error& e) {
-            throw App_Error(QDir::toNativeSeparators(logFile) + QStringLiteral(": ") + e.text());
         }
         bool allSeen = true;
         for (size_t i = 0; i < check.Rows().size(); ++i) {
@@ -119,10 +127,36 @@ int Cmd_Buscheck(const QStringList& args, QTextStream& out, QTextStream& err)
             out << "not in table: data page " << u.Data_Page() << " PGN 0x"
                 << QStringLiteral("%1").arg(u.Pgn(), 4, 16, QLatin1Char('0')).toUpper() << " SA "
                 << u.Sa() << ": " << u.stats.count << " frames\n";
+        for (const Tp_Foreign_Session& t : check.Foreign_Transport())
+            out << "not for the converter: transport session from SA " << int(t.sender) << " to SA "
+                << int(t.receiver) << ", PGN 0x"
+                << QStringLiteral("%1").arg(t.pgn & 0xFFFF, 4, 16, QLatin1Char('0')).toUpper()
+                << ": " << t.transfers << " transfers\n";
         const qint64 own = check.Trouble().own_address;
         if (own > 0)
             out << "conflict: " << own << " frames use the converter's address "
                 << check.Setup().device_address << '\n';
+        if (sum.channels.size() > 1) {
+            QStringList others;
+            for (qsizetype i = 0; i < sum.channels.size(); ++i)
+                if (i != log.chosen)
+                    others << QStringLiteral("%1 %2 frames")
+                                  .arg(sum.channels[i])
+                                  .arg(sum.channel_frames.value(i));
+            out << "channel " << sum.channels[log.chosen]
+                << (log.chosen_by_rows     ? " (it carries most of the table's rows)"
+                    : log.chosen_by_frames ? " (no channel carries a row of the table; it "
+                                             "carries the most frames)"
+                                           : "")
+                << "; other channels: " << others.join(QStringLiteral(", ")) << '\n';
+        }
+        if (const QString skipped = Log_Skip_Text(sum, check.Standard_Frames()); !skipped.isEmpty())
+            out << "skipped: " << skipped << '\n';
+        for (const Log_Line_Note& n : sum.unreadable_lines)
+            out << "line " << n.line << " not read: " << n.excerpt << '\n';
+        if (sum.unreadable > sum.unreadable_lines.size())
+            out << "... and " << sum.unreadable - sum.unreadable_lines.size()
+                << " more lines not read\n";
         if (watch)
             for (qsizetype i = 0; i < watch->Fields().size(); ++i)
                 if (watch->Values()[i].seen)

@@ -15,11 +15,16 @@ Cli_Command Replay_Command()
 {
     return {
         QStringLiteral("replay"),
-        QStringLiteral("replay CONF_DIR --log FILE [--csv OUT] [--at SECONDS]"),
+        QStringLiteral("replay CONF_DIR --log FILE [--channel NAME]\n"
+                       "         [--csv OUT] [--at SECONDS]"),
         QStringLiteral("run a CAN log through the converter's receive side and print the\n"
                        "receive data area as the PLC reads it at a moment"),
         {{QStringLiteral("log"), QStringLiteral("the CAN log (candump -l, candump or Vector ASC)"),
           QStringLiteral("FILE")},
+         {QStringLiteral("channel"),
+          QStringLiteral("the bus of the log to replay (can0, or the ASC channel number); "
+                         "without it the one carrying most of the table's rows"),
+          QStringLiteral("NAME")},
          {QStringLiteral("csv"), QStringLiteral("write one line per change of a row's data"),
           QStringLiteral("OUT")},
          {QStringLiteral("at"),
@@ -57,16 +62,19 @@ int Cmd_Replay(const QStringList& args, QTextStream& out, QTextStream& err)
     Load_Default_Language();
     try {
         const Bus_Check_Setup setup = Load_Bus_Check_Setup(confDir);
-        const QByteArray text = Read_Whole_File(logFile);
-        std::unique_ptr<Replay> replay;
-        try {
-            replay = Replay_Log(setup, text);
-        } catch (const App_Error& e) {
-            throw App_Error(QDir::toNativeSeparators(logFile) + QStringLiteral(": ") + e.text());
-        }
+        const Replay_Run run =
+            Replay_Log_File(setup, logFile, p.value(QStringLiteral("channel")));
+        const std::unique_ptr<Replay>& replay = run.replay;
         if (p.isSet(QStringLiteral("csv")))
             Write_File_Atomic(p.value(QStringLiteral("csv")),
                               Replay_Csv(*replay, Receive_Fields(confDir)));
+        // Standard output holds the fixed lines only; what was skipped goes beside them.
+        const Log_Summary& sum = run.log.summary;
+        if (const QString skipped = Log_Skip_Text(sum, replay->Check().Standard_Frames());
+            !skipped.isEmpty())
+            err << "skipped: " << skipped << '\n';
+        for (const Log_Line_Note& n : sum.unreadable_lines)
+            err << "line " << n.line << " not read: " << n.excerpt << '\n';
         for (const QString& line : Replay_At_Lines(*replay, at < 0 ? replay->Last_Frame_us() : at))
             out << line << '\n';
         return 0;

@@ -16,8 +16,8 @@ fi
 packages=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools libgl-dev
           qt6-serialport-dev qt6-serialbus-dev fonts-dejavu-core srecord poppler-utils
           nsis)
-# Schema checks of the PLC exports; decoding compared with an independent reader.
-packages+=(libxml2-utils python3-canmatrix)
+# Schema checks of the PLC exports; decoding and the readers compared with independent ones.
+packages+=(libxml2-utils python3-canmatrix python3-can)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -4,6 +4,9 @@
 #include "compiler/USaveBincc.h"
 #include "language/ULanguage.h"
 
+#include <QDir>
+
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -56,7 +59,8 @@ double Frame_Stats::Mean_Period_ms() const
     return double(last_us - first_us) / 1000.0 / double(count - 1);
 }
 
-Bus_Check::Bus_Check(Bus_Check_Setup setup) : m_setup(std::move(setup))
+Bus_Check::Bus_Check(Bus_Check_Setup setup)
+    : m_setup(std::move(setup)), m_tp(m_setup.device_address)
 {
     m_rows.resize(m_setup.rows.size());
     for (size_t i = 0; i < m_setup.rows.size(); ++i)
@@ -254,4 +258,79 @@ QStringList Bus_Check_Advice(const Bus_Check& check)
     for (const auto& [r, sa] : Rows_With_Arbitrary_Senders(check))
         out << row(r) + Msg(663) + QString::number(sa) + Msg(664);
     return out;
+}
+
+int Bus_Check::Rows_Seen() const
+{
+    return int(
+        std::count_if(m_rows.begin(), m_rows.end(), [](const Row_Result& r) { return r.Seen(); }));
+}
+
+namespace {
+
+Log_Check
+Check_Frames(const Bus_Check_Setup& setup, const QString& name, const QString& channel,
+             const std::function<Log_Summary(std::function<void(const Can_Frame&)>)>& read)
+{
+    Log_Check out;
+    out.summary = read([&](const Can_Frame& f) {
+        while (out.channels.size() <= f.channel)
+            out.channels.push_back(std::make_unique<Bus_Check>(setup));
+        out.channels[f.channel]->Feed(f);
+    });
+    if (out.summary.frames == 0)
+        throw App_Error(QStringLiteral("%1: no CAN frame could be read in %2 lines")
+                            .arg(QDir::toNativeSeparators(name))
+                            .arg(out.summary.lines));
+    Choose_Log_Channel(out, channel, name);
+    return out;
+}
+
+} // namespace
+
+void Choose_Log_Channel(Log_Check& check, const QString& channel, const QString& name)
+{
+    const QStringList& names = check.summary.channels;
+    if (!channel.isEmpty()) {
+        const qsizetype at = names.indexOf(channel);
+        if (at < 0) {
+            QStringList list;
+            for (qsizetype i = 0; i < names.size(); ++i)
+                list << QStringLiteral("%1 (%2 frames)")
+                            .arg(names[i])
+                            .arg(check.summary.channel_frames.value(i));
+            throw App_Error(
+                QStringLiteral("%1: no channel %2; the log has %3")
+                    .arg(QDir::toNativeSeparators(name), channel, list.join(QStringLiteral(", "))));
+        }
+        check.chosen = int(at);
+        check.chosen_by_rows = check.chosen_by_frames = false;
+        return;
+    }
+    check.chosen = 0;
+    for (size_t i = 1; i < check.channels.size(); ++i) {
+        const Bus_Check& a = *check.channels[i];
+        const Bus_Check& b = *check.channels[size_t(check.chosen)];
+        if (a.Rows_Seen() > b.Rows_Seen() ||
+            (a.Rows_Seen() == b.Rows_Seen() && a.Frames() > b.Frames()))
+            check.chosen = int(i);
+    }
+    const bool rows = check.Chosen().Rows_Seen() > 0;
+    check.chosen_by_rows = names.size() > 1 && rows;
+    check.chosen_by_frames = names.size() > 1 && !rows;
+}
+
+Log_Check Check_Log_File(const Bus_Check_Setup& setup, const QString& path, const QString& channel)
+{
+    return Check_Frames(setup, path, channel, [&](std::function<void(const Can_Frame&)> sink) {
+        return Read_Log_File(path, sink);
+    });
+}
+
+Log_Check Check_Log_Text(const Bus_Check_Setup& setup, QByteArrayView text, const QString& name,
+                         const QString& channel)
+{
+    return Check_Frames(setup, name, channel, [&](std::function<void(const Can_Frame&)> sink) {
+        return For_Each_Log_Frame(text, sink);
+    });
 }

@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include <bitset>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -100,6 +101,12 @@ public:
     const Dm1_Monitor& Dm1() const { return m_dm1; }
     const Node_Names& Nodes() const { return m_nodes; }
     void Set_Listener(Row_Listener* listener) { m_listener = listener; }
+    // RTS/CTS sessions between other nodes, which the converter does not take.
+    const std::vector<Tp_Foreign_Session>& Foreign_Transport() const
+    {
+        return m_tp.Foreign_Sessions();
+    }
+    int Rows_Seen() const;
 
     // Matching key of an identifier: data page and PGN, and the source unless peer-to-peer.
     quint32 Key(quint32 id) const
@@ -146,3 +153,24 @@ QStringList Bus_Check_Advice(const Bus_Check& check);
 // does not hold keep what they held.
 void Write_Kept_Bytes(const Frame_Record& rec, const quint8* data, int size, quint8* area,
                       int area_size);
+
+// A whole log held against a configuration, each of its channels on its own: counts of two
+// buses are never added.
+struct Log_Check {
+    Log_Summary summary;
+    std::vector<std::unique_ptr<Bus_Check>> channels; // as summary.channels
+    int chosen = 0;                                   // the channel the check is about
+    bool chosen_by_rows = false;                      // taken for carrying most of the table's rows
+    bool chosen_by_frames = false; // no channel carries a row: taken for the most frames
+    const Bus_Check& Chosen() const { return *channels[size_t(chosen)]; }
+};
+
+// Reads the log file (in blocks) or text. `channel` names the channel to take; empty: the only
+// one, or the one carrying most rows of the table (then the most frames). Throws App_Error
+// naming the file when it cannot be read, holds no readable frame, or has no such channel.
+Log_Check Check_Log_File(const Bus_Check_Setup& setup, const QString& path,
+                         const QString& channel = {});
+Log_Check Check_Log_Text(const Bus_Check_Setup& setup, QByteArrayView text, const QString& name,
+                         const QString& channel = {});
+// Chooses again among the channels already read. Throws App_Error for an unknown name.
+void Choose_Log_Channel(Log_Check& check, const QString& channel, const QString& name);

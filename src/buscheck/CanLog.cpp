@@ -2,16 +2,21 @@
 
 #include "app/UComon.h"
 #include "configurations/TextToInt.h"
-#include "language/ULanguage.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <cstring>
 
 namespace {
 
-// A cursor over one line; every step fails softly so that the caller names the line.
+// A cursor over one line; every step fails softly so that the caller can name the line.
 struct Cursor {
     const char* p;
     const char* end;
 
     bool at_end() const { return p >= end; }
+    char peek() const { return p < end ? *p : '\0'; }
     void skip_blanks()
     {
         while (p < end && (*p == ' ' || *p == '\t'))
@@ -33,7 +38,23 @@ struct Cursor {
             ++p;
         return QByteArrayView(s, p - s);
     }
+    QByteArrayView next()
+    {
+        skip_blanks();
+        return token();
+    }
 };
+
+inline int Hex_Digit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
+}
 
 // Digits of `t` in base 16 or 10; false for an empty text, another character or an overflow.
 bool Parse_Unsigned(QByteArrayView t, int base, quint32& v)
@@ -42,7 +63,7 @@ bool Parse_Unsigned(QByteArrayView t, int base, quint32& v)
         return false;
     quint64 n = 0;
     for (char c : t) {
-        const int d = base == 16 ? Hex_Value(c) : (c >= '0' && c <= '9' ? c - '0' : -1);
+        const int d = base == 16 ? Hex_Digit(c) : (c >= '0' && c <= '9' ? c - '0' : -1);
         if (d < 0)
             return false;
         n = n * quint64(base) + quint64(d);
@@ -53,13 +74,14 @@ bool Parse_Unsigned(QByteArrayView t, int base, quint32& v)
     return true;
 }
 
-// "1436509052.249713" or "0.001234": seconds with up to six decimals, as microseconds.
+// "1436509052.249713", "0.0012345678": seconds with any number of decimals, as microseconds
+// (decimals past the sixth dropped).
 bool Parse_Seconds(QByteArrayView t, qint64& us)
 {
     const qsizetype dot = t.indexOf('.');
     const QByteArrayView whole = dot < 0 ? t : t.first(dot);
     const QByteArrayView frac = dot < 0 ? QByteArrayView() : t.sliced(dot + 1);
-    if (whole.isEmpty() || whole.size() > 12 || frac.size() > 9)
+    if (whole.isEmpty() || whole.size() > 12)
         return false;
     qint64 s = 0;
     for (char c : whole) {
@@ -83,66 +105,171 @@ bool Parse_Seconds(QByteArrayView t, qint64& us)
     return true;
 }
 
-// A candump identifier: three hex digits for a standard frame, eight for an extended one.
-bool Parse_Candump_Id(QByteArrayView t, Can_Frame& f)
+// Days from 1970-01-01 to a date of the Gregorian calendar.
+qint64 Days_From_Civil(qint64 y, unsigned m, unsigned d)
 {
-    quint32 id = 0;
-    if ((t.size() != 3 && t.size() != 8) || !Parse_Unsigned(t, 16, id))
-        return false;
-    f.extended = t.size() == 8;
-    if (id > (f.extended ? 0x1FFFFFFFu : 0x7FFu))
-        return false;
-    f.id = id;
-    return true;
+    y -= m <= 2;
+    const qint64 era = (y >= 0 ? y : y - 399) / 400;
+    const unsigned yoe = unsigned(y - era * 400);
+    const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + qint64(doe) - 719468;
 }
 
-bool Parse_Timestamp(Cursor& c, Can_Frame& f)
+bool Number_At(QByteArrayView t, qsizetype at, int digits, int& v)
 {
-    // "(1436509052.249713)"
-    if (!c.eat('('))
+    if (at + digits > t.size())
         return false;
-    const char* s = c.p;
-    while (c.p < c.end && *c.p != ')')
-        ++c.p;
-    if (!Parse_Seconds(QByteArrayView(s, c.p - s), f.time_us) || !c.eat(')'))
-        return false;
-    f.timed = true;
-    return true;
-}
-
-bool Starts_With_Word(QByteArrayView line, const char* word)
-{
-    Cursor c{line.data(), line.data() + line.size()};
-    c.skip_blanks();
-    return c.token() == QByteArrayView(word);
-}
-
-// The opening both candump forms share: "(seconds.micro)", which the screen form may leave
-// out, then the interface name. Leaves the cursor at the identifier.
-bool Read_Candump_Opening(Cursor& c, Can_Frame& f, bool timeRequired)
-{
-    c.skip_blanks();
-    if (timeRequired || (c.p < c.end && *c.p == '(')) {
-        if (!Parse_Timestamp(c, f))
+    v = 0;
+    for (int i = 0; i < digits; ++i) {
+        const char c = t[at + i];
+        if (c < '0' || c > '9')
             return false;
-        c.skip_blanks();
+        v = v * 10 + (c - '0');
     }
-    if (c.token().isEmpty())
-        return false;
-    c.skip_blanks();
     return true;
+}
+
+// candump -tA: "2015-07-10 08:17:32.249713", as microseconds since 1970 on the log's clock.
+bool Parse_Date_Time(QByteArrayView t, qint64& us)
+{
+    int y, mo, d, h, mi;
+    if (t.size() < 19 || t[4] != '-' || t[7] != '-' || t[10] != ' ' || t[13] != ':' ||
+        t[16] != ':' || !Number_At(t, 0, 4, y) || !Number_At(t, 5, 2, mo) ||
+        !Number_At(t, 8, 2, d) || !Number_At(t, 11, 2, h) || !Number_At(t, 14, 2, mi) || mo < 1 ||
+        mo > 12 || d < 1 || d > 31)
+        return false;
+    qint64 sec = 0;
+    if (!Parse_Seconds(t.sliced(17), sec))
+        return false;
+    us = ((Days_From_Civil(y, unsigned(mo), unsigned(d)) * 24 + h) * 60 + mi) * 60000000LL + sec;
+    return true;
+}
+
+enum class Id_Kind { Bad, Standard, Extended, Error };
+
+// A candump identifier: three hex digits for a standard frame, eight for an extended one; an
+// eight-digit one with the error flag (0x20000000) is an error frame.
+Id_Kind Parse_Candump_Id(QByteArrayView t, quint32& id)
+{
+    if ((t.size() != 3 && t.size() != 8) || !Parse_Unsigned(t, 16, id))
+        return Id_Kind::Bad;
+    if (t.size() == 3)
+        return id <= 0x7FF ? Id_Kind::Standard : Id_Kind::Bad;
+    if (id & 0x20000000u)
+        return id <= 0x3FFFFFFFu ? Id_Kind::Error : Id_Kind::Bad;
+    return id <= 0x1FFFFFFFu ? Id_Kind::Extended : Id_Kind::Bad;
+}
+
+// Hex byte pairs without blanks ("0102FF"), at most 8 of them.
+bool Parse_Packed_Bytes(QByteArrayView data, Can_Frame& f)
+{
+    if (data.size() % 2 != 0 || data.size() > 16)
+        return false;
+    f.size = quint8(data.size() / 2);
+    for (int i = 0; i < f.size; ++i) {
+        const int hi = Hex_Digit(data[2 * i]);
+        const int lo = Hex_Digit(data[2 * i + 1]);
+        if (hi < 0 || lo < 0)
+            return false;
+        f.data[size_t(i)] = quint8(hi * 16 + lo);
+    }
+    return true;
+}
+
+// A line's end after the frame: nothing, or a comment.
+bool Rest_Is_Comment(Cursor c)
+{
+    c.skip_blanks();
+    return c.at_end() || *c.p == ';' || (*c.p == '/' && c.p + 1 < c.end && c.p[1] == '/');
+}
+
+bool Starts_With(QByteArrayView t, const char* word)
+{
+    return t.startsWith(QByteArrayView(word));
 }
 
 } // namespace
 
-void Can_Log_Reader::Fail() const
+void Can_Log_Reader::Look_Ahead(QByteArrayView head)
 {
-    throw App_Error(Msg(208) + QString::number(m_line) + Msg(209));
+    // candump -td and -tz both write "(000.012345)"; the deltas of -td go up and down, or stay
+    // the same, while -tz times only grow.
+    qint64 previous = -1;
+    int seen = 0;
+    bool same = true, falls = false;
+    qint64 first = -1;
+    const char* p = head.data();
+    const char* end = p + head.size();
+    while (p < end && seen < 200) {
+        const char* nl = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p)));
+        if (!nl)
+            break; // the last line may be cut
+        Cursor c{p, nl};
+        p = nl + 1;
+        c.skip_blanks();
+        // The log form (identifier#data) always has times since 1970.
+        if (!c.eat('(') || QByteArrayView(c.p, c.end - c.p).contains('#'))
+            continue;
+        const char* s = c.p;
+        while (c.p < c.end && *c.p != ')')
+            ++c.p;
+        const QByteArrayView t(s, c.p - s);
+        const qsizetype dot = t.indexOf('.');
+        qint64 us = 0;
+        // Delta and relative times have a short whole part; epoch times ten digits.
+        if (dot < 0 || dot > 6 || !Parse_Seconds(t, us))
+            return;
+        ++seen;
+        if (seen == 2)
+            first = us;
+        else if (seen > 2 && us != first)
+            same = false;
+        if (previous >= 0 && us < previous)
+            falls = true;
+        previous = us;
+    }
+    m_candump_deltas = falls || (seen > 2 && same && first > 0);
+}
+
+quint16 Can_Log_Reader::Channel(QByteArrayView name)
+{
+    if (m_last_channel >= 0) {
+        const std::string& last = m_channel_names[size_t(m_last_channel)];
+        if (std::string_view(last) == std::string_view(name.data(), size_t(name.size())))
+            return quint16(m_last_channel);
+    }
+    for (size_t i = 0; i < m_channel_names.size(); ++i)
+        if (std::string_view(m_channel_names[i]) ==
+            std::string_view(name.data(), size_t(name.size()))) {
+            m_last_channel = int(i);
+            return quint16(i);
+        }
+    if (m_channel_names.size() >= 0xFFFF)
+        return quint16(m_channel_names.size() - 1);
+    m_channel_names.emplace_back(name.data(), size_t(name.size()));
+    m_summary.channels << QString::fromUtf8(name);
+    m_summary.channel_frames << 0;
+    m_last_channel = int(m_channel_names.size() - 1);
+    return quint16(m_last_channel);
+}
+
+void Can_Log_Reader::Unreadable(QByteArrayView line)
+{
+    ++m_summary.unreadable;
+    if (m_summary.unreadable_lines.size() >= Log_Named_Lines)
+        return;
+    QString excerpt = QString::fromUtf8(line.first(qMin<qsizetype>(line.size(), 60))).trimmed();
+    if (line.size() > 60)
+        excerpt += QStringLiteral("...");
+    m_summary.unreadable_lines << Log_Line_Note{m_summary.lines, excerpt};
 }
 
 bool Can_Log_Reader::Read_Line(QByteArrayView line, Can_Frame& f)
 {
-    ++m_line;
+    ++m_summary.lines;
+    if (m_summary.lines == 1 && line.startsWith("\xEF\xBB\xBF"))
+        line = line.sliced(3);
     if (line.endsWith('\r'))
         line.chop(1);
     Cursor c{line.data(), line.data() + line.size()};
@@ -151,174 +278,309 @@ bool Can_Log_Reader::Read_Line(QByteArrayView line, Can_Frame& f)
         return false;
     if (m_form == Form::Unknown) {
         const QByteArrayView first = Cursor(c).token();
-        if (first.startsWith('(')) {
-            // The log form puts identifier and data in one token after the interface.
-            Cursor probe = c;
-            probe.token();
-            probe.skip_blanks();
-            probe.token();
-            probe.skip_blanks();
-            m_form = probe.token().contains('#') ? Form::Candump_Log : Form::Candump_Screen;
-        } else if (first == "date" || first == "base" || first.startsWith("//") ||
-                   first.contains('.')) {
+        if (first.startsWith('#') || first.startsWith(';'))
+            return false; // a comment before the first frame
+        if (first == "date" || first == "base" || first.startsWith("//") ||
+            first.startsWith("Begin") || first == "internal" || first == "no" ||
+            (!first.startsWith('(') && first.contains('.') && Hex_Digit(first[0]) >= 0 &&
+             first[0] <= '9'))
             m_form = Form::Vector_Asc;
-        } else {
-            m_form = Form::Candump_Screen;
-        }
+        else
+            m_form = Form::Candump;
     }
     f = Can_Frame();
-    switch (m_form) {
-    case Form::Candump_Log:
-        if (!Read_Candump_Log(line, f))
-            Fail();
+    const Got got = m_form == Form::Candump ? Read_Candump(line, f) : Read_Asc(line, f);
+    switch (got) {
+    case Got::Frame:
+        ++m_summary.frames;
+        ++m_summary.channel_frames[f.channel];
         return true;
-    case Form::Candump_Screen:
-        if (!Read_Candump_Screen(line, f))
-            Fail();
-        return true;
-    case Form::Vector_Asc:
-        return Read_Asc(line, f);
-    case Form::Unknown:
+    case Got::Nothing:
+        break;
+    case Got::Error_Frame:
+        ++m_summary.error_frames;
+        break;
+    case Got::Fd_Frame:
+        ++m_summary.fd_frames;
+        break;
+    case Got::Remote:
+        ++m_summary.remote_frames;
+        break;
+    case Got::Tx_Request:
+        ++m_summary.tx_requests;
+        break;
+    case Got::Unreadable:
+        Unreadable(line);
         break;
     }
     return false;
 }
 
-bool Can_Log_Reader::Read_Candump_Log(QByteArrayView line, Can_Frame& f) const
+Can_Log_Reader::Got Can_Log_Reader::Read_Candump(QByteArrayView line, Can_Frame& f)
 {
     Cursor c{line.data(), line.data() + line.size()};
-    if (!Read_Candump_Opening(c, f, true))
-        return false;
-    const QByteArrayView frame = c.token();
     c.skip_blanks();
-    // Newer candump versions may add one direction letter.
-    const QByteArrayView rest = c.token();
-    c.skip_blanks();
-    if (!c.at_end() || (!rest.isEmpty() && rest != "R" && rest != "T"))
-        return false;
-    const qsizetype hash = frame.indexOf('#');
-    if (hash < 0 || !Parse_Candump_Id(frame.first(hash), f))
-        return false;
-    QByteArrayView data = frame.sliced(hash + 1);
-    if (data.startsWith('R')) {
-        // Remote request, optionally with its length digit.
-        f.remote = true;
-        return data.size() <= 2;
+    if (c.peek() == '#' || c.peek() == ';')
+        return Got::Nothing;
+    bool delta = false; // a -td time, counted from the frame before
+    if (c.eat('(')) {
+        const char* s = c.p;
+        while (c.p < c.end && *c.p != ')')
+            ++c.p;
+        const QByteArrayView t(s, c.p - s);
+        if (!c.eat(')'))
+            return Got::Unreadable;
+        qint64 us = 0;
+        if (Parse_Seconds(t, us))
+            delta = m_candump_deltas;
+        else if (!Parse_Date_Time(t, us))
+            return Got::Unreadable;
+        f.time_us = us;
+        f.timed = true;
     }
-    if (data.size() % 2 != 0 || data.size() > 16)
-        return false; // CAN FD ("##") and odd digits alike
-    f.size = quint8(data.size() / 2);
-    for (int i = 0; i < f.size; ++i) {
-        const int hi = Hex_Value(data[2 * i]);
-        const int lo = Hex_Value(data[2 * i + 1]);
-        if (hi < 0 || lo < 0)
-            return false;
-        f.data[size_t(i)] = quint8(hi * 16 + lo);
+    const QByteArrayView iface = c.next();
+    if (iface.isEmpty())
+        return Got::Unreadable;
+    QByteArrayView tok = c.next();
+    // The log form: identifier and data in one token.
+    if (const qsizetype hash = tok.indexOf('#'); hash >= 0) {
+        const Id_Kind kind = Parse_Candump_Id(tok.first(hash), f.id);
+        QByteArrayView data = tok.sliced(hash + 1);
+        // Newer candump versions may add one direction letter.
+        Cursor rest = c;
+        const QByteArrayView dir = rest.next();
+        if (!dir.isEmpty() && dir != "R" && dir != "T" && !Rest_Is_Comment(c))
+            return Got::Unreadable;
+        if (kind == Id_Kind::Bad)
+            return Got::Unreadable;
+        if (data.startsWith('#'))
+            return Got::Fd_Frame; // "##<flags><data>"
+        if (kind == Id_Kind::Error)
+            return Got::Error_Frame;
+        if (data.startsWith('R'))
+            return data.size() <= 2 ? Got::Remote : Got::Unreadable;
+        // "_<dlc>" after the data: a length code beyond 8 of classic CAN; the bytes count.
+        if (const qsizetype u = data.indexOf('_'); u >= 0)
+            data = data.first(u);
+        if (!Parse_Packed_Bytes(data, f))
+            return Got::Unreadable;
+        f.extended = kind == Id_Kind::Extended;
+        f.channel = Channel(iface);
+        return Got::Frame;
     }
-    return true;
-}
-
-bool Can_Log_Reader::Read_Candump_Screen(QByteArrayView line, Can_Frame& f) const
-{
-    Cursor c{line.data(), line.data() + line.size()};
-    if (!Read_Candump_Opening(c, f, false))
-        return false;
-    if (!Parse_Candump_Id(c.token(), f))
-        return false;
-    c.skip_blanks();
-    // "[8]"
-    const QByteArrayView len = c.token();
+    // The screen form; -x adds the direction and two flags of CAN FD ("RX - -", "TX B E").
+    if (delta) {
+        m_clock_us += f.time_us;
+        f.time_us = m_clock_us;
+    }
+    if (tok == "RX" || tok == "TX") {
+        for (int i = 0; i < 2; ++i) {
+            const QByteArrayView flag = c.next();
+            if (flag != "-" && flag != "B" && flag != "E")
+                return Got::Unreadable;
+        }
+        tok = c.next();
+    }
+    const Id_Kind kind = Parse_Candump_Id(tok, f.id);
+    if (kind == Id_Kind::Bad)
+        return Got::Unreadable;
+    // "[8]"; CAN FD lengths are written with two digits ("[08]", "[12]").
+    const QByteArrayView len = c.next();
     quint32 n = 0;
     if (len.size() < 3 || !len.startsWith('[') || !len.endsWith(']') ||
-        !Parse_Unsigned(len.sliced(1, len.size() - 2), 10, n) || n > 8)
-        return false;
-    c.skip_blanks();
+        !Parse_Unsigned(len.sliced(1, len.size() - 2), 10, n) || n > 64)
+        return Got::Unreadable;
+    if (len.size() > 3)
+        return Got::Fd_Frame;
+    if (kind == Id_Kind::Error)
+        return Got::Error_Frame;
+    if (n > 8)
+        return Got::Unreadable;
+    Cursor probe = c;
+    if (probe.next() == "remote")
+        return Got::Remote;
     f.size = quint8(n);
     for (quint32 i = 0; i < n; ++i) {
-        const QByteArrayView b = c.token();
-        if (i == 0 && b == "remote") {
-            f.remote = true;
-            f.size = 0;
-            return true;
-        }
-        if (b.size() != 2 || Hex_Value(b[0]) < 0 || Hex_Value(b[1]) < 0)
-            return false;
-        f.data[i] = quint8(Hex_Value(b[0]) * 16 + Hex_Value(b[1]));
-        c.skip_blanks();
+        const QByteArrayView b = c.next();
+        if (b.size() != 2 || Hex_Digit(b[0]) < 0 || Hex_Digit(b[1]) < 0)
+            return Got::Unreadable;
+        f.data[i] = quint8(Hex_Digit(b[0]) * 16 + Hex_Digit(b[1]));
     }
-    if (n == 0 && Cursor(c).token() == "remote") {
-        f.remote = true;
-        return true;
-    }
-    Cursor d = c;
-    d.skip_blanks();
+    c.skip_blanks();
     // candump -a prints the bytes once more as text between apostrophes.
-    return d.at_end() || *d.p == '\'';
+    if (!c.at_end() && *c.p != '\'' && !Rest_Is_Comment(c))
+        return Got::Unreadable;
+    f.extended = kind == Id_Kind::Extended;
+    f.channel = Channel(iface);
+    return Got::Frame;
 }
 
-bool Can_Log_Reader::Read_Asc(QByteArrayView line, Can_Frame& f)
+Can_Log_Reader::Got Can_Log_Reader::Read_Asc(QByteArrayView line, Can_Frame& f)
 {
-    if (Starts_With_Word(line, "base")) {
-        // "base hex  timestamps absolute"
-        Cursor c{line.data(), line.data() + line.size()};
-        c.skip_blanks();
-        c.token();
-        c.skip_blanks();
-        const QByteArrayView base = c.token();
-        if (base != "hex" && base != "dec")
-            Fail();
-        m_asc_decimal = base == "dec";
-        return false;
-    }
     Cursor c{line.data(), line.data() + line.size()};
-    c.skip_blanks();
-    // Header, comment and trigger block lines start with a word; frames and events with a time.
-    if (!Parse_Seconds(c.token(), f.time_us))
-        return false;
-    f.timed = true;
-    c.skip_blanks();
+    const QByteArrayView first = c.next();
+    qint64 us = 0;
+    if (!Parse_Seconds(first, us)) {
+        // Header, comment and trigger block lines.
+        if (first == "base") {
+            // "base hex  timestamps absolute"
+            const QByteArrayView base = c.next();
+            if (base != "hex" && base != "dec")
+                return Got::Unreadable;
+            m_asc_decimal = base == "dec";
+            if (c.next() == "timestamps") {
+                const QByteArrayView mode = c.next();
+                if (mode != "absolute" && mode != "relative")
+                    return Got::Unreadable;
+                m_asc_relative = mode == "relative";
+            }
+            return Got::Nothing;
+        }
+        if (first == "date" || first.startsWith("//") || first == "Begin" || first == "End" ||
+            first == "internal" || first == "no" || first == "Begin" ||
+            Starts_With(first, "Begin") || Starts_With(first, "End"))
+            return Got::Nothing;
+        return Got::Unreadable;
+    }
+    // Relative times count from the line before, whatever it holds.
+    if (m_asc_relative) {
+        m_clock_us += us;
+        us = m_clock_us;
+    }
+    const QByteArrayView second = c.next();
+    // Lines of the logger itself, after the time.
+    if (second == "Start" || second == "Statistic:" || second == "J1939TP" ||
+        Starts_With(second, "SV:") || second == "CAN" || second == "Chip" || second == "Trigger" ||
+        second == "Log" || second == "SpyMessage" || second.isEmpty())
+        return Got::Nothing;
+    if (second == "CANFD") {
+        // "CANFD 5 Tx ErrorFrame ...": an error frame on a CAN FD channel.
+        c.next();
+        c.next();
+        return c.next() == "ErrorFrame" ? Got::Error_Frame : Got::Fd_Frame;
+    }
     quint32 channel = 0;
-    if (!Parse_Unsigned(c.token(), 10, channel))
-        return false; // "Start of measurement", "CANFD ..." and other events
-    c.skip_blanks();
-    QByteArrayView id = c.token();
+    if (!Parse_Unsigned(second, 10, channel))
+        return Got::Unreadable;
+    QByteArrayView id = c.next();
+    if (id == "ErrorFrame")
+        return Got::Error_Frame;
+    if (id == "Statistic:" || Starts_With(id, "Status") || id == "Chip" || id == "SV:" ||
+        id == "Overload" || id == "J1939TP")
+        return Got::Nothing;
     const int base = m_asc_decimal ? 10 : 16;
     f.extended = id.endsWith('x');
     if (f.extended)
         id.chop(1);
-    // Error frames, statistics and other events of a channel carry a word instead of an id.
-    if (!Parse_Unsigned(id, base, f.id)) {
-        if (id.isEmpty() || Hex_Value(id[0]) < 0 || id.size() > 9)
-            return false;
-        Fail();
-    }
-    if (f.id > (f.extended ? 0x1FFFFFFFu : 0x7FFu))
-        Fail();
-    c.skip_blanks();
-    const QByteArrayView dir = c.token();
+    if (!Parse_Unsigned(id, base, f.id) || f.id > (f.extended ? 0x1FFFFFFFu : 0x7FFu))
+        return Got::Unreadable;
+    const QByteArrayView dir = c.next();
+    if (dir == "TxRq")
+        return Got::Tx_Request;
     if (dir != "Rx" && dir != "Tx")
-        Fail();
-    c.skip_blanks();
-    const QByteArrayView kind = c.token();
-    if (kind == "r") {
-        f.remote = true;
-        return true;
-    }
+        return Got::Unreadable;
+    const QByteArrayView kind = c.next();
+    if (kind == "r")
+        return Got::Remote;
     if (kind != "d")
-        Fail();
-    c.skip_blanks();
+        return Got::Unreadable;
     quint32 n = 0;
-    if (!Parse_Unsigned(c.token(), 16, n) || n > 8)
-        Fail();
+    if (!Parse_Unsigned(c.next(), 16, n) || n > 8)
+        return Got::Unreadable;
     f.size = quint8(n);
     for (quint32 i = 0; i < n; ++i) {
-        c.skip_blanks();
         quint32 b = 0;
-        const QByteArrayView t = c.token();
+        const QByteArrayView t = c.next();
         if (t.size() > 3 || !Parse_Unsigned(t, base, b) || b > 255)
-            Fail();
+            return Got::Unreadable;
         f.data[i] = quint8(b);
     }
     // Whatever follows (length, bit count, the id once more) is not needed.
-    return true;
+    f.time_us = us;
+    f.timed = true;
+    char name[12];
+    const int len = std::snprintf(name, sizeof name, "%u", channel);
+    f.channel = Channel(QByteArrayView(name, len));
+    return Got::Frame;
+}
+
+Log_Summary For_Each_Log_Frame(QByteArrayView text,
+                               const std::function<void(const Can_Frame&)>& sink)
+{
+    Can_Log_Reader reader;
+    reader.Look_Ahead(text.first(qMin<qsizetype>(text.size(), 1 << 16)));
+    Can_Frame f;
+    const char* p = text.data();
+    const char* end = p + text.size();
+    while (p < end) {
+        const char* nl = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p)));
+        const char* stop = nl ? nl : end;
+        if (reader.Read_Line(QByteArrayView(p, stop - p), f))
+            sink(f);
+        p = nl ? nl + 1 : end;
+    }
+    return reader.Summary();
+}
+
+Log_Summary Read_Log_File(const QString& path, const std::function<void(const Can_Frame&)>& sink)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw App_Error(QStringLiteral("Cannot read the file %1: %2")
+                            .arg(QDir::toNativeSeparators(path), file.errorString()));
+    constexpr qsizetype Block = 1 << 20;
+    // A line longer than a block is no frame; it is cut there and named.
+    QByteArray buffer(2 * Block, Qt::Uninitialized);
+    Can_Log_Reader reader;
+    Can_Frame f;
+    qsizetype kept = 0; // the start of a line the last block cut
+    bool first = true;
+    for (;;) {
+        const qint64 got = file.read(buffer.data() + kept, Block);
+        if (got < 0)
+            throw App_Error(QStringLiteral("Cannot read the file %1: %2")
+                                .arg(QDir::toNativeSeparators(path), file.errorString()));
+        const qsizetype size = kept + qsizetype(got);
+        if (first) {
+            reader.Look_Ahead(QByteArrayView(buffer.constData(), size));
+            first = false;
+        }
+        const char* p = buffer.constData();
+        const char* end = p + size;
+        for (;;) {
+            const char* nl = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p)));
+            if (!nl)
+                break;
+            if (reader.Read_Line(QByteArrayView(p, nl - p), f))
+                sink(f);
+            p = nl + 1;
+        }
+        kept = end - p;
+        if (got == 0 || (kept >= Block)) {
+            if (kept > 0 && reader.Read_Line(QByteArrayView(p, kept), f))
+                sink(f);
+            kept = 0;
+            if (got == 0)
+                break;
+            continue;
+        }
+        std::memmove(buffer.data(), p, size_t(kept));
+    }
+    return reader.Summary();
+}
+
+QString Log_Skip_Text(const Log_Summary& s, qint64 standard)
+{
+    QStringList parts;
+    const auto add = [&](qint64 n, const char* what) {
+        if (n > 0)
+            parts << QString::number(n) + QLatin1Char(' ') + QLatin1String(what);
+    };
+    add(s.error_frames, "error frames");
+    add(s.fd_frames, "CAN FD frames");
+    add(s.remote_frames, "remote frames");
+    add(s.tx_requests, "transmit requests");
+    add(standard, "standard frames not taken");
+    add(s.unreadable, "lines not read");
+    return parts.join(QStringLiteral(", "));
 }

@@ -3,9 +3,11 @@
 #include "app/UComon.h"
 #include "configurations/CsvTable.h"
 
+#include <QDir>
 #include <QStringList>
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 
 Replay::Replay(Bus_Check_Setup setup) : m_check(std::move(setup))
@@ -158,10 +160,13 @@ QByteArray Replay::Data_Area_At(qint64 time_us) const
     return area;
 }
 
-std::unique_ptr<Replay> Replay_Log(const Bus_Check_Setup& setup, QByteArrayView text)
+std::unique_ptr<Replay> Replay_Frames(const Bus_Check_Setup& setup,
+                                      const std::vector<Can_Frame>& all, int channel)
 {
     std::vector<Can_Frame> frames;
-    For_Each_Log_Frame(text, [&](const Can_Frame& f) { frames.push_back(f); });
+    for (const Can_Frame& f : all)
+        if (f.channel == channel)
+            frames.push_back(f);
     // Untimed frames keep their place after the timed one before them (the first timed one
     // for those that open the log).
     const auto timed = std::find_if(frames.begin(), frames.end(),
@@ -184,6 +189,50 @@ std::unique_ptr<Replay> Replay_Log(const Bus_Check_Setup& setup, QByteArrayView 
         replay->Feed(f);
     replay->Finish();
     return replay;
+}
+
+namespace {
+
+Replay_Run Run(const Bus_Check_Setup& setup, const QString& name, const QString& channel,
+               const std::function<Log_Summary(const std::function<void(const Can_Frame&)>&)>& read)
+{
+    Replay_Run out;
+    out.log.summary = read([&](const Can_Frame& f) {
+        while (out.log.channels.size() <= f.channel)
+            out.log.channels.push_back(std::make_unique<Bus_Check>(setup));
+        out.log.channels[f.channel]->Feed(f);
+        out.frames.push_back(f);
+    });
+    if (out.log.summary.frames == 0)
+        throw App_Error(QStringLiteral("%1: no CAN frame could be read in %2 lines")
+                            .arg(QDir::toNativeSeparators(name))
+                            .arg(out.log.summary.lines));
+    Choose_Log_Channel(out.log, channel, name);
+    out.replay = Replay_Frames(setup, out.frames, out.log.chosen);
+    return out;
+}
+
+} // namespace
+
+Replay_Run Replay_Log_File(const Bus_Check_Setup& setup, const QString& path,
+                           const QString& channel)
+{
+    return Run(setup, path, channel, [&](const std::function<void(const Can_Frame&)>& sink) {
+        return Read_Log_File(path, sink);
+    });
+}
+
+Replay_Run Replay_Log_Text(const Bus_Check_Setup& setup, QByteArrayView text,
+                           const QString& name, const QString& channel)
+{
+    return Run(setup, name, channel, [&](const std::function<void(const Can_Frame&)>& sink) {
+        return For_Each_Log_Frame(text, sink);
+    });
+}
+
+std::unique_ptr<Replay> Replay_Log(const Bus_Check_Setup& setup, QByteArrayView text)
+{
+    return Replay_Log_Text(setup, text, QStringLiteral("log")).replay;
 }
 
 QStringList Replay_At_Lines(const Replay& replay, qint64 time_us)

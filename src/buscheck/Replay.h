@@ -76,8 +76,23 @@ private:
     bool m_started = false;
 };
 
-// Reads a whole log, puts its frames in time order and replays them. Throws App_Error naming
-// the line that cannot be read.
+// The frames of one channel, put in time order, replayed.
+std::unique_ptr<Replay> Replay_Frames(const Bus_Check_Setup& setup,
+                                      const std::vector<Can_Frame>& frames, int channel);
+
+// A log read once: the check of each channel (the one replayed chosen as the bus check chooses
+// it, or by name), all its frames, and the replay of the chosen channel.
+struct Replay_Run {
+    Log_Check log;
+    std::vector<Can_Frame> frames;
+    std::unique_ptr<Replay> replay;
+};
+// Throw App_Error naming the file when it cannot be read, holds no frame or has no such channel.
+Replay_Run Replay_Log_File(const Bus_Check_Setup& setup, const QString& path,
+                           const QString& channel = {});
+Replay_Run Replay_Log_Text(const Bus_Check_Setup& setup, QByteArrayView text,
+                           const QString& name, const QString& channel = {});
+// The replay of a log text's only (or busiest) channel.
 std::unique_ptr<Replay> Replay_Log(const Bus_Check_Setup& setup, QByteArrayView text);
 
 // The lines of `replay --at`: per row "row <N>: <HEX>", "row <N>: never received" or

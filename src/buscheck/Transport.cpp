@@ -1,5 +1,7 @@
 #include "buscheck/Transport.h"
 
+#include <algorithm>
+
 namespace {
 
 enum : quint8 { Cm_Rts = 16, Cm_Cts = 17, Cm_End_Ack = 19, Cm_Bam = 32, Cm_Abort = 255 };
@@ -28,6 +30,17 @@ bool Tp_Reassembler::Feed(const Can_Frame& f, Tp_Message& out)
             return false; // CTS and the end acknowledgement move no data
         if ((control == Cm_Bam) != (da == 0xFF))
             return false;
+        if (control == Cm_Rts && m_own >= 0 && da != m_own) {
+            const quint32 pgn = quint32(f.data[5] | f.data[6] << 8 | f.data[7] << 16) & 0x3FFFF;
+            const auto it = std::find_if(m_foreign.begin(), m_foreign.end(), [&](const auto& x) {
+                return x.sender == sa && x.receiver == da && x.pgn == pgn;
+            });
+            if (it != m_foreign.end())
+                ++it->transfers;
+            else if (m_foreign.size() < 1000)
+                m_foreign.push_back({sa, da, pgn, 1});
+            return false;
+        }
         Session s;
         s.size = f.data[1] | f.data[2] << 8;
         s.packets = f.data[3];

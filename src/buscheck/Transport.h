@@ -18,14 +18,27 @@ struct Tp_Message {
 inline constexpr quint8 Pf_Tp_Cm = 0xEC;
 inline constexpr quint8 Pf_Tp_Dt = 0xEB;
 
-// Reassembles BAM and RTS/CTS transfers (TP.CM, TP.DT) as a listener on the bus sees them.
+// An RTS/CTS session between two other nodes: a device takes only those sent to it.
+struct Tp_Foreign_Session {
+    quint8 sender = 0, receiver = 0;
+    quint32 pgn = 0;
+    qint64 transfers = 0; // announced
+};
+
+// Reassembles BAM and RTS/CTS transfers (TP.CM, TP.DT) as a node on the bus takes them.
 // Transfers are kept apart by sender and receiver, so several may run at the same time.
 class Tp_Reassembler final {
 public:
+    // `own`: the node's address; RTS/CTS transfers to another address are listed, not taken.
+    // -1 takes every transfer, as a listener does.
+    explicit Tp_Reassembler(int own = -1) : m_own(own) {}
+
     // True when `f` was the last packet of a transfer; `out` then holds the message.
     bool Feed(const Can_Frame& f, Tp_Message& out);
     // Transfers announced but not complete.
     int Open_Transfers() const { return int(m_sessions.size()); }
+    // In the order of their first announcement.
+    const std::vector<Tp_Foreign_Session>& Foreign_Sessions() const { return m_foreign; }
 
 private:
     struct Session {
@@ -38,6 +51,8 @@ private:
         QByteArray data;
     };
     std::unordered_map<quint16, Session> m_sessions; // key: sender << 8 | receiver
+    int m_own = -1;
+    std::vector<Tp_Foreign_Session> m_foreign;
 };
 
 // The PDU format, PDU specific and source address bytes of an extended identifier.

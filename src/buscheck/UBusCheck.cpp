@@ -62,6 +62,17 @@ enum : int {
     M_Interface = 246,
     M_No_Trouble = 247,
     M_Add_Hint = 248,
+    M_Line = 208,
+    M_Channel = 970,
+    M_Channel_Frames = 971,
+    M_Channel_Taken = 972,
+    M_Most_Rows = 973,
+    M_Skipped = 974,
+    M_Skip_Parts = 975, // 975..980: error, CAN FD, remote, transmit requests, standard, lines
+    M_Not_Read = 981,
+    M_Foreign_Tp = 982,
+    M_To_Sa = 983,
+    M_Most_Frames = 984,
     M_Replay = 166,
     M_Nodes = 167,
     M_Dm1 = 168,
@@ -158,6 +169,14 @@ TFBus_Check::TFBus_Check(QWidget* parent) : QDialog(parent)
     source->addWidget(CB_Interface, 1);
     source->addWidget(Btn_Start);
     source->addWidget(Btn_Stop);
+    L_Channel = new QLabel(this);
+    CB_Channel = new QComboBox(this);
+    CB_Channel->setObjectName(QStringLiteral("CB_Channel"));
+    source->addSpacing(16);
+    source->addWidget(L_Channel);
+    source->addWidget(CB_Channel);
+    L_Channel->hide();
+    CB_Channel->hide();
     layout->addLayout(source);
     L_Status = new QLabel(this);
     L_Status->setObjectName(QStringLiteral("L_Status"));
@@ -247,6 +266,7 @@ TFBus_Check::TFBus_Check(QWidget* parent) : QDialog(parent)
             [this] { Guarded([&] { Btn_Add_RowClick(); }); });
     connect(Btn_Close, &QPushButton::clicked, this, &QDialog::reject);
     connect(CB_Plugin, &QComboBox::currentTextChanged, this, &TFBus_Check::Fill_Interfaces);
+    connect(CB_Channel, &QComboBox::activated, this, &TFBus_Check::Show_Channel);
     connect(sga_Unmatched, &QTableWidget::itemSelectionChanged, this, &TFBus_Check::Update_Buttons);
 
     // A loaded bus brings thousands of frames a second: the view follows a few times a second.
@@ -276,6 +296,7 @@ void TFBus_Check::Set_Lang()
     L_Interface->setText(Msg(M_Interface));
     Btn_Start->setText(Msg(M_Start));
     Btn_Stop->setText(Msg(M_Stop));
+    L_Channel->setText(Msg(M_Channel));
     Btn_Close->setText(Msg(M_Close));
     L_Rows->setText(Msg(21));
     QStringList headers;
@@ -317,6 +338,12 @@ void TFBus_Check::Open_For(const QString& confDir, TFReceive_J1939_Frame* editor
 
 void TFBus_Check::Reset_Check()
 {
+    m_log = Log_Check();
+    m_frames.clear();
+    m_from_log = false;
+    CB_Channel->clear();
+    L_Channel->hide();
+    CB_Channel->hide();
     m_check = std::make_unique<Bus_Check>(m_setup);
     m_dirty = false;
     Refresh();
@@ -325,18 +352,35 @@ void TFBus_Check::Reset_Check()
 void TFBus_Check::Load_Log(const QString& path)
 {
     Stop_Live();
-    const QByteArray text = Read_Whole_File(path);
-    std::unique_ptr<Replay> replay;
-    try {
-        replay = Replay_Log(m_setup, text);
-    } catch (const App_Error& e) {
-        throw App_Error(QDir::toNativeSeparators(path) + QStringLiteral(": ") + e.text());
-    }
-    // The replay ran the check over the same frames: one reading of the log serves both.
-    m_check = std::make_unique<Bus_Check>(replay->Check());
-    m_check->Set_Listener(nullptr);
-    m_replay_view->Set_Replay(std::move(replay), m_fields);
+    // One reading of the log gives the check of each channel and the frames to replay.
+    Replay_Run run = Replay_Log_File(m_setup, path);
+    Reset_Check();
+    m_log = std::move(run.log);
+    m_frames = std::move(run.frames);
+    m_replay_view->Set_Replay(std::move(run.replay), m_fields);
+    m_from_log = true;
+    m_check = std::move(m_log.channels[size_t(m_log.chosen)]);
+    for (qsizetype i = 0; i < m_log.summary.channels.size(); ++i)
+        CB_Channel->addItem(m_log.summary.channels[i] + QStringLiteral(" (") +
+                            QString::number(m_log.summary.channel_frames.value(i)) +
+                            Msg(M_Channel_Frames) + QLatin1Char(')'));
+    CB_Channel->setCurrentIndex(m_log.chosen);
+    L_Channel->setVisible(CB_Channel->count() > 1);
+    CB_Channel->setVisible(CB_Channel->count() > 1);
     m_source = QDir::toNativeSeparators(path);
+    Refresh();
+}
+
+void TFBus_Check::Show_Channel(int index)
+{
+    if (!m_from_log || index < 0 || size_t(index) >= m_log.channels.size() || index == m_log.chosen)
+        return;
+    m_log.channels[size_t(m_log.chosen)] = std::move(m_check);
+    m_check = std::move(m_log.channels[size_t(index)]);
+    m_log.chosen = index;
+    m_log.chosen_by_rows = m_log.chosen_by_frames = false;
+    CB_Channel->setCurrentIndex(index);
+    m_replay_view->Set_Replay(Replay_Frames(m_setup, m_frames, index), m_fields);
     Refresh();
 }
 
@@ -427,6 +471,22 @@ void TFBus_Check::Refresh()
     status += Msg(M_Frames) + QString::number(c.Frames());
     if (m_live)
         status += Msg(M_Dropped) + QString::number(m_live->Dropped());
+    if (m_from_log) {
+        const Log_Summary& sum = m_log.summary;
+        if (sum.channels.size() > 1)
+            status += QStringLiteral(" - ") + Msg(M_Channel_Taken) + sum.channels[m_log.chosen] +
+                      (m_log.chosen_by_rows     ? Msg(M_Most_Rows)
+                       : m_log.chosen_by_frames ? Msg(M_Most_Frames)
+                                                : QString());
+        const qint64 counts[] = {sum.error_frames, sum.fd_frames,       sum.remote_frames,
+                                 sum.tx_requests,  c.Standard_Frames(), sum.unreadable};
+        QStringList parts;
+        for (int i = 0; i < 6; ++i)
+            if (counts[i] > 0)
+                parts << QString::number(counts[i]) + Msg(M_Skip_Parts + i);
+        if (!parts.isEmpty())
+            status += QStringLiteral(" - ") + Msg(M_Skipped) + parts.join(QStringLiteral(", "));
+    }
     L_Status->setText(status);
 
     sga_Rows->setRowCount(int(c.Rows().size()));
@@ -498,6 +558,15 @@ void TFBus_Check::Refresh()
         LB_Trouble->addItem(Msg(M_Row) + QString::number(r + 1) + Msg(M_Several) +
                             senders.join(QStringLiteral(", ")));
     }
+    for (const Tp_Foreign_Session& s : c.Foreign_Transport())
+        LB_Trouble->addItem(Msg(M_Foreign_Tp) + QString::number(s.sender) + Msg(M_To_Sa) +
+                            QString::number(s.receiver) + QStringLiteral(", PGN ") +
+                            Hex_Pgn(quint16(s.pgn)) + QStringLiteral(": ") +
+                            QString::number(s.transfers));
+    if (m_from_log)
+        for (const Log_Line_Note& n : m_log.summary.unreadable_lines)
+            LB_Trouble->addItem(Msg(M_Line) + QString::number(n.line) + Msg(M_Not_Read) +
+                                n.excerpt);
     for (const QString& advice : Bus_Check_Advice(c))
         LB_Trouble->addItem(advice);
     if (LB_Trouble->count() == 0)

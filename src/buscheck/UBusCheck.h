@@ -35,8 +35,11 @@ public:
     void Open_For(const QString& confDir, TFReceive_J1939_Frame* editor);
     void Set_Lang();
 
-    // Runs a whole log through the check. Throws App_Error naming file and line.
+    // Runs a whole log through the check, each channel on its own; the one carrying most of
+    // the table's rows is shown first. Throws App_Error naming the file.
     void Load_Log(const QString& path);
+    // Shows the check of another channel of the log (an index into its channels).
+    void Show_Channel(int index);
     // Opens a live interface; false (with an error box) when it cannot.
     bool Start_Live(const QString& plugin, const QString& interfaceName);
     void Stop_Live();
@@ -62,6 +65,9 @@ private:
 
     Bus_Check_Setup m_setup;
     std::unique_ptr<Bus_Check> m_check;
+    Log_Check m_log; // of the last log read; its shown channel lives in m_check
+    bool m_from_log = false;
+    std::vector<Can_Frame> m_frames; // of the last log read, for the replay of another channel
     std::unique_ptr<Can_Live_Source> m_live;
     TFReceive_J1939_Frame* m_editor = nullptr;
     QString m_source; // the log file or interface shown in the status line
@@ -77,6 +83,8 @@ private:
     QComboBox* CB_Interface = nullptr;
     QPushButton* Btn_Start = nullptr;
     QPushButton* Btn_Stop = nullptr;
+    QLabel* L_Channel = nullptr;
+    QComboBox* CB_Channel = nullptr;
     QLabel* L_Status = nullptr;
     QLabel* L_Rows = nullptr;
     QTableWidget* sga_Rows = nullptr;

@@ -801,7 +801,7 @@ Dbc_Mapping Map_Dbc_Messages(const Dbc_File& file, const Dbc_Choice& choice)
         row.message = m.name;
         row.id = m.id;
         const J1939_Id j = Split_J1939_Id(m.id, m.attributes.value(QStringLiteral("VFrameFormat")));
-        const int sa = choice.sa.value_or(j.source_address);
+        const int sa = choice.sa.value_or(choice.sa_of.value(m.name, j.source_address));
         if ((m.id & Extended_Flag) && (m.id & 0x60000000u)) {
             row.skip = Dbc_Skip::Not_Can;
             row.skipped = QStringLiteral("not a CAN identifier: ") + Hex(m.id, 8);

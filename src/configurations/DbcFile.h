@@ -95,7 +95,8 @@ inline constexpr int Dbc_No_Budget = 1 << 30;
 struct Dbc_Choice {
     bool receive = true;
     QStringList names;           // the messages to take; empty: every one that fits
-    std::optional<int> sa;       // the source address of every row; none: the file's
+    std::optional<int> sa;       // the source address of every row; none: the message's own
+    QMap<QString, int> sa_of;    // by message name: the source address its row takes instead
     QList<QStringList> existing; // the table's rows now, ten cells each (duplicates)
     int rows_left = 0;
     int bytes_left = 0; // of the byte budget; Dbc_No_Budget where the budget does not apply

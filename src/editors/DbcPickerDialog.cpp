@@ -10,14 +10,32 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 #include <tuple>
 
 namespace {
 
-enum Column { Name, Pgn, Size, Sender, Signals, Count };
+enum Column { Name, Pgn, Address, Size, Sender, Signals, Count };
+
+// Only the source address of a message is edited in the list.
+class Address_Delegate final : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&,
+                          const QModelIndex& index) const override
+    {
+        if (index.column() != Address)
+            return nullptr;
+        auto* e = new QLineEdit(parent);
+        e->setObjectName(QStringLiteral("E_Message_Address"));
+        return e;
+    }
+};
 
 // Enough signal names to recognise a message without widening the list past the screen.
 QString Signal_Summary(const Dbc_Message& m)
@@ -72,8 +90,12 @@ Dbc_Picker_Dialog::Dbc_Picker_Dialog(const Frame_Table_Kind& kind, QList<Frame_C
     LV_Messages->setObjectName(QStringLiteral("LV_Messages"));
     LV_Messages->setRootIsDecorated(false);
     LV_Messages->setColumnCount(Count);
-    LV_Messages->setHeaderLabels(
-        {Msg(M::Message), Msg(616), Msg(M::Size), Msg(M::Sender), Msg(M::Signals)});
+    LV_Messages->setHeaderLabels({Msg(M::Message), Msg(616), Msg(M::Placeholder_Marked),
+                                  Msg(M::Size), Msg(M::Sender), Msg(M::Signals)});
+    LV_Messages->setItemDelegate(new Address_Delegate(LV_Messages));
+    LV_Messages->setEditTriggers(QAbstractItemView::DoubleClicked |
+                                 QAbstractItemView::EditKeyPressed |
+                                 QAbstractItemView::AnyKeyPressed);
     for (const Dbc_Message* m : Dbc_Pickable_Messages(file)) {
         const J1939_Id j =
             Split_J1939_Id(m->id, m->attributes.value(QStringLiteral("VFrameFormat")));
@@ -86,14 +108,22 @@ Dbc_Picker_Dialog::Dbc_Picker_Dialog(const Frame_Table_Kind& kind, QList<Frame_C
         item->setTextAlignment(Size, Qt::AlignRight | Qt::AlignVCenter);
         item->setText(Sender, m->sender);
         item->setText(Signals, Signal_Summary(*m));
+        // Each row takes its own sender's address; generic databases hold placeholders.
+        if (j.extended) {
+            m_addresses.insert(m->name, j.source_address);
+            item->setText(Address, QString::number(j.source_address));
+        }
+        item->setTextAlignment(Address, Qt::AlignRight | Qt::AlignVCenter);
         QStringList all;
         for (const Dbc_Signal& s : m->signal_list)
             all << s.name;
         item->setToolTip(Signals, all.join(QLatin1Char('\n')));
         if (!m->comment.isEmpty())
             item->setToolTip(Name, m->comment);
-        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable |
+                       (j.extended ? Qt::ItemIsEditable : Qt::NoItemFlags));
         item->setCheckState(Name, Qt::Unchecked);
+        Show_Address(item);
     }
     for (int c = 0; c < Signals; ++c)
         LV_Messages->resizeColumnToContents(c);
@@ -110,8 +140,12 @@ Dbc_Picker_Dialog::Dbc_Picker_Dialog(const Frame_Table_Kind& kind, QList<Frame_C
     L_Address_Warning->setWordWrap(true);
     L_Address_Warning->setStyleSheet(
         QStringLiteral("QLabel { background: #FFE39A; color: #4A3000; padding: 1px 4px; }"));
+    Btn_Set_Address = new QPushButton(Msg(M::Set_For_Ticked), this);
+    Btn_Set_Address->setObjectName(QStringLiteral("Btn_Set_Address"));
+    Btn_Set_Address->setAutoDefault(false);
     address->addWidget(addressLabel);
     address->addWidget(E_Source_Address);
+    address->addWidget(Btn_Set_Address);
     address->addWidget(L_Address_Warning, 1);
     layout->addLayout(address);
 
@@ -136,8 +170,17 @@ Dbc_Picker_Dialog::Dbc_Picker_Dialog(const Frame_Table_Kind& kind, QList<Frame_C
     layout->addWidget(buttons);
 
     connect(E_Search, &QLineEdit::textChanged, this, &Dbc_Picker_Dialog::Filter);
-    connect(LV_Messages, &QTreeWidget::itemChanged, this, [this] { Update_Count(); });
-    connect(E_Source_Address, &QLineEdit::textChanged, this, [this] { Update_Count(); });
+    connect(LV_Messages, &QTreeWidget::itemChanged, this,
+            [this](QTreeWidgetItem* item, int column) {
+                if (column == Address) {
+                    const QString text = item->text(Address).trimmed();
+                    const int sa = Text_To_Int(text, -1);
+                    m_addresses[item->text(Name)] = sa >= 0 && sa <= 255 ? sa : -1;
+                    Show_Address(item);
+                }
+                Update_Count();
+            });
+    connect(Btn_Set_Address, &QPushButton::clicked, this, &Dbc_Picker_Dialog::Btn_Set_AddressClick);
     resize(760, 440);
     Update_Count();
 }
@@ -159,6 +202,35 @@ std::optional<int> Dbc_Picker_Dialog::Source_Address() const
     if (sa < 0 || sa > 255)
         return std::nullopt;
     return sa;
+}
+
+void Dbc_Picker_Dialog::Btn_Set_AddressClick()
+{
+    // What is no address is set too, marked, and keeps OK disabled until mended.
+    const std::optional<int> sa = Source_Address();
+    const QSignalBlocker block(LV_Messages);
+    for (int i = 0; i < LV_Messages->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* item = LV_Messages->topLevelItem(i);
+        if (item->checkState(Name) != Qt::Checked || !m_addresses.contains(item->text(Name)))
+            continue;
+        m_addresses[item->text(Name)] = sa.value_or(-1);
+        item->setText(Address, sa ? QString::number(*sa) : E_Source_Address->text().trimmed());
+        Show_Address(item);
+    }
+    Update_Count();
+}
+
+void Dbc_Picker_Dialog::Show_Address(QTreeWidgetItem* item)
+{
+    const QSignalBlocker block(LV_Messages);
+    const int sa = m_addresses.value(item->text(Name), 0);
+    const bool placeholder = sa == 0xFE || sa == 0xFF;
+    item->setBackground(Address, placeholder ? QBrush(QColor(0xFF, 0xE3, 0x9A))
+                                 : sa < 0    ? QBrush(QColor(0xF8, 0xC8, 0xC8))
+                                             : QBrush());
+    item->setToolTip(Address, placeholder ? Msg(Import_Msg::Placeholder_Address)
+                              : sa < 0    ? Msg(Import_Msg::Bad_Address)
+                                          : QString());
 }
 
 void Dbc_Picker_Dialog::Tick_All(bool on)
@@ -190,12 +262,13 @@ void Dbc_Picker_Dialog::Filter(const QString& text)
 void Dbc_Picker_Dialog::Update_Count()
 {
     namespace M = Import_Msg;
-    const std::optional<int> sa = Source_Address();
-    // An address that is no number is refused by the plan; -1 says so.
-    m_plan = Plan_Dbc_Import(m_kind, m_table, m_reduced, m_file, Ticked(),
-                             sa ? sa : std::optional<int>(-1));
-    L_Address_Warning->setText(sa && *sa >= 0xFE ? Msg(M::Placeholder_Address) : QString());
-    L_Address_Warning->setVisible(sa && *sa >= 0xFE);
+    const QStringList ticked = Ticked();
+    m_plan = Plan_Dbc_Import(m_kind, m_table, m_reduced, m_file, ticked, std::nullopt, m_addresses);
+    const bool placeholder = std::any_of(ticked.cbegin(), ticked.cend(), [&](const QString& n) {
+        return m_addresses.value(n, 0) >= 0xFE;
+    });
+    L_Address_Warning->setText(placeholder ? Msg(M::Placeholder_Address) : QString());
+    L_Address_Warning->setVisible(placeholder);
     QString count = Msg(M::Ticked) + QString::number(Ticked().size()) + QStringLiteral(" · ") +
                     Msg(917) + QString::number(m_plan.added) + Msg(916) +
                     QString::number(m_plan.rows_left) + Msg(M::Left);

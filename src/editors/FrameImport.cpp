@@ -5,6 +5,8 @@
 
 #include <QMap>
 
+#include <algorithm>
+
 namespace {
 
 // The table after the added rows were put from `first` (0-based) on; rows past its end are
@@ -63,13 +65,17 @@ QList<Frame_Cells> Frame_Saved_Rows(const Frame_Table_Kind& kind, const QList<Fr
 
 Frame_Import_Plan Plan_Dbc_Import(const Frame_Table_Kind& kind, const QList<Frame_Cells>& table,
                                   bool reduced, const Dbc_File& file, const QStringList& names,
-                                  std::optional<int> sa)
+                                  std::optional<int> sa, const QMap<QString, int>& addresses)
 {
     Frame_Import_Plan plan;
     const int last = Last_Filled_Row(kind, table);
     plan.first_row = last + 1;
     plan.rows_left = int(table.size()) - last;
-    if (sa && (*sa < 0 || *sa > 255)) {
+    const bool badAddress = std::any_of(names.cbegin(), names.cend(), [&](const QString& n) {
+        const int a = addresses.value(n, 0);
+        return a < 0 || a > 255;
+    });
+    if ((sa && (*sa < 0 || *sa > 255)) || badAddress) {
         plan.rows = table;
         plan.budget = !reduced;
         plan.bytes_used = kind.bytes_used(table);
@@ -82,6 +88,7 @@ Frame_Import_Plan Plan_Dbc_Import(const Frame_Table_Kind& kind, const QList<Fram
         choice.receive = &kind == &Receive_Table;
         choice.names = names;
         choice.sa = sa;
+        choice.sa_of = addresses;
         choice.existing = table.mid(0, last);
         // Room is judged here, against the table as the checks count it; the mapping takes all.
         choice.rows_left = Dbc_No_Budget;

@@ -34,10 +34,12 @@ struct Frame_Import_Plan {
 };
 
 // The ticked messages of a DBC file after the last filled row of `table` (which holds every
-// row of the editor). No names: nothing to import. `sa`: the source address of every row.
+// row of the editor). No names: nothing to import. `sa`: the source address of every row;
+// otherwise each row takes its message's entry of `addresses` (by name; outside 0 to 255 is
+// refused) or the source address of its own identifier.
 Frame_Import_Plan Plan_Dbc_Import(const Frame_Table_Kind& kind, const QList<Frame_Cells>& table,
                                   bool reduced, const Dbc_File& file, const QStringList& names,
-                                  std::optional<int> sa);
+                                  std::optional<int> sa, const QMap<QString, int>& addresses = {});
 
 // Rows of a CSV file, replacing the table's rows or after its last filled row. Only rows that do
 // not fit are refused: bytes past the budget are left to the checks, as for typed rows.

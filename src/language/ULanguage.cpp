@@ -592,6 +592,21 @@ constexpr Default_Text Default_Texts[] = {
     {967, u"CSV, separated by semicolons"},
     {968, u"Set for the ticked"},
     {969, u"Source Address"},
+    {970, u"Channel:"},
+    {971, u" frames"},
+    {972, u"Channel "},
+    {973, u" (it carries most of the table's rows)"},
+    {974, u"Skipped: "},
+    {975, u" error frames"},
+    {976, u" CAN FD frames"},
+    {977, u" remote frames"},
+    {978, u" transmit requests"},
+    {979, u" standard frames not taken"},
+    {980, u" lines not read"},
+    {981, u" not read: "},
+    {982, u"Transport session between other nodes, not for the converter: from SA "},
+    {983, u" to SA "},
+    {984, u" (no channel carries a row of the table; it carries the most frames)"},
 };
 
 // Windows-1252 differs from Latin-1 only in 0x80..0x9F; unassigned bytes map to themselves.

@@ -50,13 +50,6 @@ Can_Frame Frame(quint32 id, QByteArray data, qint64 time_us = 0)
     return f;
 }
 
-QList<Can_Frame> Read_Log(const QByteArray& text)
-{
-    QList<Can_Frame> frames;
-    For_Each_Log_Frame(text, [&](const Can_Frame& f) { frames << f; });
-    return frames;
-}
-
 // The packets of one transport transfer: the announcement, then the data packets.
 QList<Can_Frame> Transfer(quint8 control, quint8 from, quint8 to, quint32 pgn,
                           const QByteArray& payload)
@@ -242,6 +235,31 @@ private Q_SLOTS:
         QVERIFY(u.transport);
     }
 
+    // The converter (0x80) takes an RTS/CTS transfer only when it is the receiver; one between
+    // two other nodes is listed as not its own, while a BAM reaches everybody.
+    void transport_to_another_node_fills_no_row()
+    {
+        Program_Folder folder;
+        const QString dir = Write_Config(
+            folder, {{"0", "0xEF05", "23", "Y", "0", "12"}, {"0", "0xFECA", "23", "Y", "0", "9"}},
+            false);
+        Bus_Check check(Load_Bus_Check_Setup(dir));
+        const QList<Can_Frame> rts = Transfer(16, 0x17, 0x05, 0xEF00, Payload(12, 1));
+        const QList<Can_Frame> bam = Transfer(32, 0x17, 0xFF, 0xFECA, Payload(9, 2));
+        for (const QList<Can_Frame>& t : {rts, rts, bam})
+            for (const Can_Frame& f : t)
+                check.Feed(f);
+        QVERIFY(!check.Rows().at(0).Seen());
+        QCOMPARE(check.Rows().at(1).stats.count, 1);
+        QCOMPARE(check.Foreign_Transport().size(), 1u);
+        const Tp_Foreign_Session& s = check.Foreign_Transport().front();
+        QCOMPARE(int(s.sender), 0x17);
+        QCOMPARE(int(s.receiver), 0x05);
+        QCOMPARE(s.pgn, 0xEF00u);
+        QCOMPARE(s.transfers, 2);
+        QVERIFY(check.Unmatched().empty());
+    }
+
     void transport_needs_the_tick_and_a_whole_transfer()
     {
         Program_Folder folder;
@@ -314,8 +332,12 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, text);
         QFETCH(bool, timed);
-        const QList<Can_Frame> frames = Read_Log(text);
-        QCOMPARE(frames.size(), 3);
+        QList<Can_Frame> frames;
+        const Log_Summary s = For_Each_Log_Frame(text, [&](const Can_Frame& f) { frames << f; });
+        // Remote frames carry no data: counted, not handed on.
+        QCOMPARE(frames.size(), 2);
+        QCOMPARE(s.remote_frames, 1);
+        QCOMPARE(s.unreadable, 0);
         QCOMPARE(frames[0].id, 0x18FEF100u);
         QVERIFY(frames[0].extended);
         QCOMPARE(frames[0].size, 8);
@@ -325,8 +347,6 @@ private Q_SLOTS:
         QVERIFY(!frames[1].extended);
         QCOMPARE(frames[1].size, 2);
         QCOMPARE(frames[1].data[1], 0xB1);
-        QCOMPARE(frames[2].id, 0x0CF00400u);
-        QVERIFY(frames[2].remote);
         QCOMPARE(frames[0].timed, timed);
         if (timed) {
             QCOMPARE(frames[0].time_us, 1436509052249713LL);
@@ -334,46 +354,189 @@ private Q_SLOTS:
         }
     }
 
-    void log_errors_name_the_line_data()
+    // A line that no form explains is skipped, counted and named; the lines around it count.
+    void unreadable_lines_are_named_data()
     {
         QTest::addColumn<QByteArray>("text");
         QTest::addColumn<int>("line");
+        QTest::addColumn<int>("frames");
 
         QTest::newRow("log: five digits")
-            << QByteArray("(1.0) can0 18FEF100#01\n(1.1) can0 18FEF#01\n") << 2;
-        QTest::newRow("log: odd digits") << QByteArray("\n(1.0) can0 18FEF100#012\n") << 2;
-        QTest::newRow("log: CAN FD") << QByteArray("(1.0) can0 18FEF100##10102\n") << 1;
+            << QByteArray("(1.0) can0 18FEF100#01\n(1.1) can0 18FEF#01\n") << 2 << 1;
+        QTest::newRow("log: odd digits") << QByteArray("\n(1.0) can0 18FEF100#012\n") << 2 << 0;
         QTest::newRow("log: more than 8 bytes")
-            << QByteArray("(1.0) can0 18FEF100#010203040506070809\n") << 1;
+            << QByteArray("(1.0) can0 18FEF100#010203040506070809\n") << 1 << 0;
         QTest::newRow("log: identifier beyond 29 bits")
             << QByteArray(
-                   "(1.0) can0 18FEF100#01\n(1.0) can0 18FEF100#01\n(1.0) can0 3FFFFFFF#01\n")
-            << 3;
-        QTest::newRow("log: screen line between")
-            << QByteArray("(1.0) can0 18FEF100#01\n  can0  18FEF100   [1]  01\n") << 2;
+                   "(1.0) can0 18FEF100#01\n(1.0) can0 18FEF100#01\n(1.0) can0 7FFFFFFF#01\n")
+            << 3 << 2;
         QTest::newRow("screen: fewer bytes than length")
-            << QByteArray("  can0  18FEF100   [3]  01 02\n") << 1;
-        QTest::newRow("screen: length 9") << QByteArray("  can0  18FEF100   [9]  01\n") << 1;
-        QTest::newRow("screen: garbage") << QByteArray("  can0  18FEF100   [1]  01\nhello\n") << 2;
+            << QByteArray("  can0  18FEF100   [3]  01 02\n") << 1 << 0;
+        QTest::newRow("screen: length 9") << QByteArray("  can0  18FEF100   [9]  01\n") << 1 << 0;
+        QTest::newRow("screen: garbage")
+            << QByteArray("  can0  18FEF100   [1]  01\nhello\n") << 2 << 1;
         QTest::newRow("ASC: no direction")
-            << QByteArray("base hex  timestamps absolute\n0.1 1 18FEF100x d 1 01\n") << 2;
+            << QByteArray("base hex  timestamps absolute\n0.1 1 18FEF100x d 1 01\n") << 2 << 0;
         QTest::newRow("ASC: bad byte")
-            << QByteArray("base hex  timestamps absolute\n0.1 1 18FEF100x Rx d 2 01 G1\n") << 2;
-        QTest::newRow("ASC: unknown base") << QByteArray("date x\nbase oct\n") << 2;
+            << QByteArray("base hex  timestamps absolute\n0.1 1 18FEF100x Rx d 2 01 G1\n") << 2
+            << 0;
+        QTest::newRow("ASC: unknown base") << QByteArray("date x\nbase oct\n") << 2 << 0;
     }
-    void log_errors_name_the_line()
+    void unreadable_lines_are_named()
     {
         QFETCH(QByteArray, text);
         QFETCH(int, line);
-        Reset_Shared();
-        Load_Default_Language();
-        try {
-            Read_Log(text);
-            QFAIL("no error");
-        } catch (const App_Error& e) {
-            QCOMPARE(e.text(), "Line " + QString::number(line) +
-                                   ": not a CAN frame of a candump or Vector ASC log");
-        }
+        const Log_Summary s = For_Each_Log_Frame(text, [](const Can_Frame&) {});
+        QTEST(int(s.frames), "frames");
+        QCOMPARE(s.unreadable, 1);
+        QCOMPARE(s.unreadable_lines.size(), 1);
+        QCOMPARE(s.unreadable_lines[0].line, line);
+        QVERIFY(!s.unreadable_lines[0].excerpt.isEmpty());
+        QVERIFY(text.contains(s.unreadable_lines[0].excerpt.toUtf8()));
+    }
+
+    // The forms the common tools write, each with what it gives and what is skipped.
+    void log_line_forms_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<int>("frames");
+        QTest::addColumn<qint64>("lastTime"); // of the last frame; -1: untimed
+        QTest::addColumn<QString>("skipped");
+        QTest::addColumn<QStringList>("channels");
+
+        QTest::newRow("candump -l, ten decimals")
+            << QByteArray("(1436509052.2497130000) can0 18FEF100#01\n"
+                          "(1436509052.3497130009) can0 18FEF100#02\n")
+            << 2 << 1436509052349713LL << "" << QStringList{"can0"};
+        // Short times, all alike, in the log form: times, never deltas.
+        QTest::newRow("candump -l, times alike") << QByteArray("(15.2000000838) can0 18FEF100#01\n"
+                                                               "(15.2000000838) can0 18FEF100#01\n"
+                                                               "(15.2000000838) can0 18FEF100#01\n")
+                                                 << 3 << 15200000LL << "" << QStringList{"can0"};
+        QTest::newRow("candump -l: direction, CAN FD, error, remote, comment")
+            << QByteArray("(1.0) can0 18FEF100#0102 R\n"
+                          "(1.1) can0 123##1AABB\n"
+                          "(1.2) can0 20000080#0000000000000000\n"
+                          "(1.3) can0 0CF00400#R\n"
+                          "(1.4) can0 18FEF100#01 ; engine running\n")
+            << 2 << 1400000LL << "1 error frames, 1 CAN FD frames, 1 remote frames"
+            << QStringList{"can0"};
+        QTest::newRow("byte-order mark, CR LF")
+            << QByteArray("\xEF\xBB\xBF(1.000000) can0 18FEF100#01\r\n"
+                          "(1.100000) can0 18FEF100#02\r\n")
+            << 2 << 1100000LL << "" << QStringList{"can0"};
+        QTest::newRow("screen -tA, a date")
+            << QByteArray(" (2015-07-10 08:17:32.249713)  can0  18FEF100   [8]  01 02 03 04 05 "
+                          "06 07 08\n")
+            << 1 << 1436516252249713LL << "" << QStringList{"can0"};
+        QTest::newRow("screen -td, deltas")
+            << QByteArray(" (000.000000)  can0  18FEF100   [1]  01\n"
+                          " (000.100000)  can0  18FEF100   [1]  01\n"
+                          " (000.100000)  can0  18FEF100   [1]  01\n")
+            << 3 << 200000LL << "" << QStringList{"can0"};
+        QTest::newRow("screen -tz, from the start")
+            << QByteArray(" (000.000000)  can0  18FEF100   [1]  01\n"
+                          " (000.100000)  can0  18FEF100   [1]  01\n"
+                          " (000.200000)  can0  18FEF100   [1]  01\n")
+            << 3 << 200000LL << "" << QStringList{"can0"};
+        QTest::newRow("screen -x, error frame, CAN FD, -a")
+            << QByteArray("  can0  RX - -  18FEF100   [8]  01 02 03 04 05 06 07 08   '........'\n"
+                          "  can1  TX - -  123   [2]  A0 B1\n"
+                          "  can0  20000080   [8]  00 00 00 00 00 00 00 00   ERRORFRAME\n"
+                          "  can0  123  [12]  01 02 03 04 05 06 07 08 09 0A 0B 0C\n")
+            << 2 << -1LL << "1 error frames, 1 CAN FD frames" << QStringList{"can0", "can1"};
+        QTest::newRow("ASC: relative times, events, two blocks, two channels")
+            << QByteArray("date Fri Dec 11 03:04:05.123 pm 2026\n"
+                          "base hex  timestamps relative\n"
+                          "internal events logged\n"
+                          "// version 9.0.0\n"
+                          "Begin Triggerblock Fri Dec 11 03:04:05.123 pm 2026\n"
+                          "   0.000000 Start of measurement\n"
+                          "   0.100000 1  18FEF100x       Rx   d 8 01 02 03 04 05 06 07 08\n"
+                          "   0.100000 1  18FEF100x       TxRq d 8 01 02 03 04 05 06 07 08\n"
+                          "   0.050000 CANFD   1 Rx        123     1 0 d  8 01 02 03 04 05 06 "
+                          "07 08\n"
+                          "   0.050000 1  ErrorFrame\n"
+                          "   0.000000 CANFD   1 Tx ErrorFrame Not Acknowledge error\n"
+                          "   0.100000 1  Statistic: D 0 R 0 XD 0 XR 0 E 0 O 0 B 0.00%\n"
+                          "   0.000000 J1939TP FEE3p 6 0 0 - Rx d 9 01 02 03 04 05 06 07 08 09\n"
+                          "   0.100000 2  18FEF100x       Rx   d 1 01\n"
+                          "   0.010000 1  CF00400x        Rx   r\n"
+                          "End TriggerBlock\n"
+                          "Begin Triggerblock Fri Dec 11 03:05:05.123 pm 2026\n"
+                          "   0.090000 1  18FEF100x       Rx   d 8 01 02 03 04 05 06 07 08\n"
+                          "End TriggerBlock\n")
+            << 3 << 600000LL
+            << "2 error frames, 1 CAN FD frames, 1 remote frames, 1 transmit requests"
+            << QStringList{"1", "2"};
+    }
+    void log_line_forms()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(qint64, lastTime);
+        QFETCH(QStringList, channels);
+        QList<Can_Frame> frames;
+        const Log_Summary s = For_Each_Log_Frame(text, [&](const Can_Frame& f) { frames << f; });
+        QCOMPARE(s.unreadable_lines.size(), 0);
+        QTEST(int(frames.size()), "frames");
+        QTEST(int(s.frames), "frames");
+        QTEST(Log_Skip_Text(s, 0), "skipped");
+        QCOMPARE(s.channels, channels);
+        QCOMPARE(frames.last().timed, lastTime >= 0);
+        if (lastTime >= 0)
+            QCOMPARE(frames.last().time_us, lastTime);
+        QCOMPARE(frames.first().id, 0x18FEF100u);
+    }
+
+    // Two buses in one log: each counted on its own, the one with the table's rows taken unless
+    // another is named.
+    void two_buses()
+    {
+        Program_Folder folder;
+        const QString dir =
+            Write_Config(folder, {{"0", "0xFEF1", "0"}, {"0", "0xF004", "0"}}, false);
+        const QByteArray log = "(1.0) can0 18FEF100#01\n(1.0) can1 0CF00400#01\n"
+                               "(1.1) can0 18FEF100#01\n(1.1) can1 18FEE500#01\n"
+                               "(1.2) can0 18FEF100#01\n(1.2) can1 18FEE500#01\n"
+                               "(1.3) can1 18FEE500#01\n(1.3) can0 0CF00400#01\n";
+        Log_Check c = Check_Log_Text(Load_Bus_Check_Setup(dir), log, "bus.log");
+        QCOMPARE(c.summary.channels, (QStringList{"can0", "can1"}));
+        QCOMPARE(c.summary.channel_frames, (QList<qint64>{4, 4}));
+        QCOMPARE(c.chosen, 0);
+        QVERIFY(c.chosen_by_rows);
+        QCOMPARE(c.Chosen().Rows()[0].stats.count, 3);
+        QCOMPARE(c.Chosen().Rows()[0].stats.Mean_Period_ms(), 100.0);
+        QCOMPARE(c.Chosen().Rows()[1].stats.count, 1);
+        Choose_Log_Channel(c, "can1", "bus.log");
+        QCOMPARE(c.Chosen().Rows()[0].stats.count, 0);
+        QCOMPARE(c.Chosen().Rows()[1].stats.count, 1);
+        QVERIFY_THROWS_EXCEPTION(App_Error, Choose_Log_Channel(c, "can2", "bus.log"));
+        // No channel carries a row: the busiest is taken, and said to be.
+        c = Check_Log_Text(Load_Bus_Check_Setup(dir),
+                           "(1.0) can0 18FEE500#01\n(1.0) can1 18FEE500#01\n"
+                           "(1.1) can1 18FEE500#01\n",
+                           "bus.log");
+        QCOMPARE(c.chosen, 1);
+        QVERIFY(!c.chosen_by_rows);
+        QVERIFY(c.chosen_by_frames);
+
+        folder.write(QStringLiteral("bus.log"), log);
+        const QString logFile = folder.file("bus.log");
+        Cli_Text_Run r = Run_Cli_Text({"buscheck", dir, "--log", logFile});
+        QCOMPARE(r.out, "row 1: seen 3 every 100 ms\nrow 2: seen 1\n"
+                        "channel can0 (it carries most of the table's rows); other channels: "
+                        "can1 4 frames\n");
+        QCOMPARE(r.code, 0);
+        r = Run_Cli_Text({"buscheck", dir, "--log", logFile, "--channel", "can1"});
+        QCOMPARE(r.out, "row 1: not seen\nrow 2: seen 1\n"
+                        "not in table: data page 0 PGN 0xFEE5 SA 0: 3 frames\n"
+                        "channel can1; other channels: can0 4 frames\n");
+        QCOMPARE(r.code, 1);
+        r = Run_Cli_Text({"buscheck", dir, "--log", logFile, "--channel", "vcan0"});
+        QCOMPARE(r.code, 2);
+        QCOMPARE(r.err, "error: " + logFile +
+                            ": no channel vcan0; the log has can0 (4 frames), "
+                            "can1 (4 frames)\n");
     }
 
     void command_data()
@@ -444,9 +607,8 @@ private Q_SLOTS:
         QTest::newRow("unknown option")
             << QStringList{"CONF", "--log", "LOG", "--live"} << "unknown option '--live'";
         QTest::newRow("missing log") << QStringList{"CONF", "--log", "none.log"} << "none.log";
-        QTest::newRow("bad line")
-            << QStringList{"CONF", "--log", "BAD"}
-            << "bad.log: Line 2: not a CAN frame of a candump or Vector ASC log";
+        QTest::newRow("no frame at all") << QStringList{"CONF", "--log", "BAD"}
+                                         << "bad.log: no CAN frame could be read in 2 lines";
         QTest::newRow("--log twice")
             << QStringList{"CONF", "--log", "LOG", "--log", "LOG"} << "--log";
         QTest::newRow("missing folder") << QStringList{"nowhere", "--log", "LOG"} << "nowhere";
@@ -458,7 +620,7 @@ private Q_SLOTS:
         Program_Folder folder;
         const QString dir = Write_Config(folder, {{"0", "65265", "0"}}, false);
         folder.write(QStringLiteral("bus.log"), "(1.0) can0 18FEF100#01\n");
-        folder.write(QStringLiteral("bad.log"), "(1.0) can0 18FEF100#01\n(1.1) can0 18FEF100#1\n");
+        folder.write(QStringLiteral("bad.log"), "(1.0) can0 18FEF100#1\nhello\n");
         for (QString& a : args) {
             if (a == "CONF")
                 a = dir;

@@ -11,6 +11,7 @@
 #include <QCanBus>
 #include <QCanBusDevice>
 #include <QCanBusFrame>
+#include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QListWidget>
@@ -150,18 +151,61 @@ private Q_SLOTS:
         QCOMPARE(add->toolTip(), Msg(239));
     }
 
-    void a_bad_log_names_its_line()
+    // A line no form explains is named with the trouble and the rest of the log counts. Of two
+    // buses the one carrying the table's rows is shown and named; the other is a choice away,
+    // its counts never added.
+    void two_buses_and_a_bad_line()
     {
         Fixture fx;
         TFBus_Check w;
         w.Open_For(Shared.Conf_Dir, nullptr);
-        fx.folder.write(QStringLiteral("bad.log"),
-                        "(1.0) can0 0CF00400#01\n(1.1) can0 0CF004#01\n");
+        fx.folder.write(QStringLiteral("two.log"), "(1.0) can1 18FEE500#01\n"
+                                                   "(1.0) can1 18FEE500#01\n"
+                                                   "(1.0) can1 0CF00400#01\n"
+                                                   "(1.0) can0 0CF00400#01\n"
+                                                   "(1.1) can0 0CF004#01\n"
+                                                   "(1.2) can0 0CF00400#01\n"
+                                                   "(1.3) can0 18FEEE00#01\n");
+        w.Choose_Log = [&](QWidget*) { return fx.folder.file(QStringLiteral("two.log")); };
+        w.show();
+        QTest::mouseClick(w.findChild<QPushButton*>(QStringLiteral("Btn_Log")), Qt::LeftButton);
+        QVERIFY(fx.ui.boxes.isEmpty());
+        auto* channel = w.findChild<QComboBox*>(QStringLiteral("CB_Channel"));
+        QVERIFY(channel->isVisible());
+        QCOMPARE(channel->count(), 2);
+        QCOMPARE(channel->currentText(), QStringLiteral("can0 (3 frames)"));
+        auto* rows = w.findChild<QTableWidget*>(QStringLiteral("sga_Rows"));
+        QCOMPARE(Cell(rows, 0, 5), QStringLiteral("2"));
+        QCOMPARE(Cell(rows, 1, 5), QStringLiteral("1"));
+        const QString status = w.findChild<QLabel*>(QStringLiteral("L_Status"))->text();
+        QVERIFY2(status.contains(QStringLiteral("Channel can0 (it carries most of the table's "
+                                                "rows) - Skipped: 1 lines not read")),
+                 qPrintable(status));
+        auto* trouble = w.findChild<QListWidget*>(QStringLiteral("LB_Trouble"));
+        QCOMPARE(trouble->item(trouble->count() - 1)->text(),
+                 QStringLiteral("Line 5 not read: (1.1) can0 0CF004#01"));
+        w.resize(1000, 620);
+        QVERIFY(w.grab().save(Screenshot_Path(QStringLiteral("bus_check_two_buses.png"))));
+
+        // The user's choice in the list.
+        const int other = channel->findText(QStringLiteral("can1 (3 frames)"));
+        QCOMPARE(other, 0); // in the order of their first frame
+        channel->setCurrentIndex(other);
+        Q_EMIT channel->activated(other);
+        QCOMPARE(channel->currentText(), QStringLiteral("can1 (3 frames)"));
+        QCOMPARE(Cell(rows, 0, 5), QStringLiteral("1"));
+        QCOMPARE(Cell(rows, 1, 5), QStringLiteral("0"));
+        auto* unmatched = w.findChild<QTableWidget*>(QStringLiteral("sga_Unmatched"));
+        QCOMPARE(unmatched->rowCount(), 1);
+        QCOMPARE(Cell(unmatched, 0, 3), QStringLiteral("2"));
+
+        // A log with no frame at all is refused.
+        fx.folder.write(QStringLiteral("bad.log"), "hello\n(1.1) can0 0CF004#01\n");
         w.Choose_Log = [&](QWidget*) { return fx.folder.file(QStringLiteral("bad.log")); };
         QTest::mouseClick(w.findChild<QPushButton*>(QStringLiteral("Btn_Log")), Qt::LeftButton);
         QCOMPARE(fx.ui.boxes.size(), 1);
-        QVERIFY2(fx.ui.boxes.at(0).text.endsWith(QStringLiteral(
-                     "bad.log: Line 2: not a CAN frame of a candump or Vector ASC log")),
+        QVERIFY2(fx.ui.boxes.at(0).text.endsWith(
+                     QStringLiteral("bad.log: no CAN frame could be read in 2 lines")),
                  qPrintable(fx.ui.boxes.at(0).text));
     }
 

@@ -9,8 +9,10 @@
 #include "widgets/FrameGrid.h"
 
 #include <QAction>
+#include <QClipboard>
 #include <QDir>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -177,6 +179,7 @@ private Q_SLOTS:
             auto* sa = d->findChild<QLineEdit*>("E_Source_Address");
             sa->selectAll();
             QTest::keyClicks(sa, "0x21");
+            QTest::mouseClick(d->findChild<QPushButton*>("Btn_Set_Address"), Qt::LeftButton);
             count = d->findChild<QLabel*>("L_Count")->text();
             refusal = d->findChild<QLabel*>("L_Refusal")->text();
             QTest::mouseClick(d->findChild<QPushButton*>("Btn_OK"), Qt::LeftButton);
@@ -213,8 +216,9 @@ private Q_SLOTS:
                               "Mnemonic=\"CCVS\"/></Receive_Frames>"));
     }
 
-    // The file's placeholder address is offered with a warning; taken as it is, the rows get
-    // the table's advice like typed rows, and the summary names each skipped message.
+    // Each message keeps its own sender's address; the placeholders are marked with a warning
+    // and, taken as they are, get the table's advice like typed rows; the summary names each
+    // skipped message.
     void placeholder_address_warns_and_skips_are_reported()
     {
         Fixture f(With_Ethernet);
@@ -224,18 +228,20 @@ private Q_SLOTS:
                                          "Mnemonic=\"\"/>"));
         f.write("engine.dbc", Engine_Dbc);
         auto w = Open_Table(false);
-        bool warned = false;
+        bool warnedBefore = true, warned = false;
         QString address;
         f.ui.onModal = File_Then(f.path("engine.dbc"), [&](QDialog* d) {
             d->show();
             address = d->findChild<QLineEdit*>("E_Source_Address")->text();
-            warned = d->findChild<QLabel*>("L_Address_Warning")->isVisible();
+            warnedBefore = d->findChild<QLabel*>("L_Address_Warning")->isVisible();
             QTest::mouseClick(d->findChild<QPushButton*>("Btn_All"), Qt::LeftButton);
+            warned = d->findChild<QLabel*>("L_Address_Warning")->isVisible();
             QTest::mouseClick(d->findChild<QPushButton*>("Btn_OK"), Qt::LeftButton);
             return d->result();
         });
         Trigger(w.get(), "A_Import_Dbc");
         QCOMPARE(address, QStringLiteral("254"));
+        QVERIFY(!warnedBefore); // nothing ticked yet
         QVERIFY(warned);
         // ET1 is row 1 already; the 11-bit frame is no J1939 frame.
         QCOMPARE(f.ui.texts(),
@@ -244,7 +250,7 @@ private Q_SLOTS:
                              "Skipped Diag11bit: standard 11-bit frame; the tables hold J1939 "
                              "frames only"});
         QCOMPARE(w->Row(2),
-                 (Frame_Cells{"3", "0", "0xF004", "254", "8", "N", "N", "N", "1000", "EEC1"}));
+                 (Frame_Cells{"3", "0", "0xF004", "0", "8", "N", "N", "N", "1000", "EEC1"}));
         QCOMPARE(w->Row(4),
                  (Frame_Cells{"3", "0", "0x0000", "254", "8", "N", "N", "N", "1000", "TSC1"}));
         QCOMPARE(w->Bytes_Used(), 48);
@@ -252,6 +258,164 @@ private Q_SLOTS:
         for (const Frame_Warning& x : w->Live_Warnings())
             advised |= x.row == 3 && x.message == Warning_Msg::Not_Own_Address_Sent;
         QVERIFY(advised);
+    }
+
+    // A vehicle's database with real senders: every row takes its own message's address, the
+    // user sets one for the ticked placeholders and types another into a single message's cell.
+    void source_address_per_message()
+    {
+        Fixture f(With_Ethernet);
+        f.write("engine.dbc", Engine_Dbc);
+        auto w = Open_Table(true);
+        QStringList shown;
+        bool warnedPlaceholders = false, warnedAfter = true;
+        QString marked;
+        f.ui.onModal = File_Then(f.path("engine.dbc"), [&](QDialog* d) {
+            d->show();
+            auto* list = d->findChild<QTreeWidget*>("LV_Messages");
+            for (const char* name : {"EEC1", "CCVS", "ET1", "TSC1"})
+                shown << list->headerItem()->text(2) + " " + name + " " + Item(list, name)->text(2);
+            marked = Item(list, "CCVS")->toolTip(2);
+            for (const char* name : {"CCVS", "ET1"}) {
+                list->setCurrentItem(Item(list, name), 0);
+                QTest::keyClick(list, Qt::Key_Space);
+            }
+            warnedPlaceholders = d->findChild<QLabel*>("L_Address_Warning")->isVisible();
+            auto* sa = d->findChild<QLineEdit*>("E_Source_Address");
+            sa->selectAll();
+            QTest::keyClicks(sa, "0x17");
+            QTest::mouseClick(d->findChild<QPushButton*>("Btn_Set_Address"), Qt::LeftButton);
+            warnedAfter = d->findChild<QLabel*>("L_Address_Warning")->isVisible();
+            // EEC1 keeps the 0 of its identifier; TSC1 gets 3 typed into its own cell.
+            list->setCurrentItem(Item(list, "EEC1"), 0);
+            QTest::keyClick(list, Qt::Key_Space);
+            list->setCurrentItem(Item(list, "TSC1"), 2);
+            list->editItem(Item(list, "TSC1"), 2);
+            auto* cell = list->findChild<QLineEdit*>("E_Message_Address");
+            if (!cell)
+                return int(QDialog::Rejected);
+            cell->selectAll();
+            QTest::keyClicks(cell, "3");
+            QTest::keyClick(cell, Qt::Key_Tab);
+            list->setCurrentItem(Item(list, "TSC1"), 0);
+            QTest::keyClick(list, Qt::Key_Space);
+            QTest::mouseClick(d->findChild<QPushButton*>("Btn_OK"), Qt::LeftButton);
+            return d->result();
+        });
+        Trigger(w.get(), "A_Import_Dbc");
+        QCOMPARE(shown, (QStringList{"Source Address EEC1 0", "Source Address CCVS 254",
+                                     "Source Address ET1 254", "Source Address TSC1 254"}));
+        QCOMPARE(marked, Msg(Import_Msg::Placeholder_Address));
+        QVERIFY(warnedPlaceholders);
+        QVERIFY(!warnedAfter);
+        QCOMPARE(f.ui.texts(), QStringList{"Rows imported: 4"});
+        QCOMPARE(w->Row(1),
+                 (Frame_Cells{"0", "0xF004", "0", "N", "0", "8", "N", "N", "1000", "EEC1"}));
+        QCOMPARE(w->Row(2),
+                 (Frame_Cells{"0", "0xFEF1", "23", "N", "0", "8", "N", "N", "1000", "CCVS"}));
+        QCOMPARE(w->Row(3),
+                 (Frame_Cells{"0", "0xFEEE", "23", "N", "0", "8", "N", "N", "1000", "ET1"}));
+        QCOMPARE(w->Row(4),
+                 (Frame_Cells{"0", "0x0000", "3", "N", "0", "8", "N", "N", "1000", "TSC1"}));
+    }
+
+    // Messages that give no row: OK imports nothing, says so, and leaves no undo step.
+    void dbc_import_of_nothing_changes_nothing()
+    {
+        Fixture f(With_Ethernet);
+        f.write("Receive_Frame.xml", Frames("<row DataPage=\"0\" PGN=\"0xFEF5\" SA=\"0\"/>"));
+        f.write("engine.dbc", Engine_Dbc);
+        auto w = Open_Table(true);
+        const QList<Frame_Cells> before = w->Rows();
+        const int steps = w->Undo_Stack()->count();
+        f.ui.onModal = File_Then(f.path("engine.dbc"), [&](QDialog* d) {
+            d->show();
+            auto* list = d->findChild<QTreeWidget*>("LV_Messages");
+            list->setCurrentItem(Item(list, "Diag11bit"), 0);
+            QTest::keyClick(list, Qt::Key_Space);
+            QTest::mouseClick(d->findChild<QPushButton*>("Btn_OK"), Qt::LeftButton);
+            return d->result();
+        });
+        Trigger(w.get(), "A_Import_Dbc");
+        QCOMPARE(f.ui.boxes.size(), 1);
+        QCOMPARE(f.ui.boxes.at(0).kind, Fake_Ui::Kind::Error);
+        QCOMPARE(f.ui.boxes.at(0).text,
+                 "Nothing was imported; the table is unchanged.\nSkipped Diag11bit: standard "
+                 "11-bit frame; the tables hold J1939 frames only");
+        QCOMPARE(w->Rows(), before);
+        QCOMPARE(w->Undo_Stack()->count(), steps);
+        QVERIFY(!w->Is_Changed());
+    }
+
+    // Ticks from a spreadsheet, pasted: the usual spellings become Y or N; anything else is
+    // refused naming row and column, and nothing is pasted.
+    void paste_check_boxes_data()
+    {
+        QTest::addColumn<QString>("clip");
+        QTest::addColumn<QStringList>("flags"); // Transport Protocol, Cancel Data, On Request
+        QTest::addColumn<QString>("error");
+        const QString row = "0\t0xFEF1\t0\t%1\t0\t8\t%2\t%3\t1000\tx\r\n";
+        QTest::newRow("1, 0, empty")
+            << row.arg("1", "0", "") << QStringList{"Y", "N", ""} << QString();
+        QTest::newRow("x, TRUE, no")
+            << row.arg("x", "TRUE", "no") << QStringList{"Y", "Y", "N"} << QString();
+        QTest::newRow("ja, nein, oui")
+            << row.arg("ja", "nein", "oui") << QStringList{"Y", "N", "Y"} << QString();
+        QTest::newRow("sì, sí, non")
+            << row.arg("sì", "sí", "non") << QStringList{"Y", "Y", "N"} << QString();
+        QTest::newRow("yes, false, Y")
+            << row.arg("yes", "false", "Y") << QStringList{"Y", "N", "Y"} << QString();
+        QTest::newRow("refused")
+            << row.arg("Y", "Y", "Y") + row.arg("1", "vielleicht", "0") << QStringList{}
+            << "Row 2, column Cancel Data: not a check-box value: \"vielleicht\". A check box "
+               "takes Y/N, 1/0, x/empty, yes/no, true/false, ja/nein, oui/non, sì/no, sí/no.";
+    }
+
+    void paste_check_boxes()
+    {
+        QFETCH(QString, clip);
+        QFETCH(QStringList, flags);
+        QFETCH(QString, error);
+        Fixture f(With_Ethernet);
+        auto w = Open_Table(true);
+        const QList<Frame_Cells> before = w->Rows();
+        QGuiApplication::clipboard()->setText(clip);
+        w->sga->setFocus();
+        w->sga->setCurrentIndex(w->sga->model()->index(0, 1));
+        QTest::keyClick(w->sga, Qt::Key_V, Qt::ControlModifier);
+        if (!error.isEmpty()) {
+            QCOMPARE(f.ui.texts(), QStringList{error});
+            QCOMPARE(w->Rows(), before);
+            return;
+        }
+        QCOMPARE(f.ui.texts(), QStringList{});
+        QCOMPARE((QStringList{w->Row(1).value(3), w->Row(1).value(6), w->Row(1).value(7)}), flags);
+        QCOMPARE(w->Row(1).value(9), "x");
+    }
+
+    // The separator is chosen in the export dialog; the file reads back the same.
+    void csv_export_with_semicolons()
+    {
+        Fixture f(With_Ethernet);
+        f.write("Receive_Frame.xml", Frames("<row DataPage=\"0\" PGN=\"0xFEF1\" SA=\"3\" "
+                                            "Mnemonic=\"a;b, c\"/>"));
+        auto w = Open_Table(true);
+        const QString csv = f.path("table.csv");
+        f.ui.onModal = [&](QDialog* d) {
+            auto* fd = qobject_cast<QFileDialog*>(d);
+            if (!fd)
+                return int(QDialog::Rejected);
+            fd->selectNameFilter(fd->nameFilters().value(1));
+            fd->setDirectory(QFileInfo(csv).absolutePath());
+            fd->selectFile(csv);
+            return int(QDialog::Accepted);
+        };
+        Trigger(w.get(), "A_Export_Csv");
+        QCOMPARE(f.read("table.csv"),
+                 "\xEF\xBB\xBF"
+                 "Data Page;PGN;Source Address;Transport Protocol;Start Byte;Num Bytes;Cancel "
+                 "Data;On Request;Time(ms);Mnemonic\r\n"
+                 "0;0xFEF1;3;N;;;N;N;1000;\"a;b, c\"\r\n");
     }
 
     void picker_counts_and_refusal_data()
@@ -341,6 +505,7 @@ private Q_SLOTS:
         auto* address = d.findChild<QLineEdit*>("E_Source_Address");
         address->clear();
         QTest::keyClicks(address, sa);
+        QTest::mouseClick(d.findChild<QPushButton*>("Btn_Set_Address"), Qt::LeftButton);
         QCOMPARE(d.findChild<QLabel*>("L_Count")->text(), count);
         QCOMPARE(d.findChild<QLabel*>("L_Refusal")->text(), refusal ? Msg(refusal) : QString());
         QCOMPARE(d.findChild<QPushButton*>("Btn_OK")->isEnabled(), refusal == 0);
@@ -473,6 +638,9 @@ private Q_SLOTS:
         QTest::newRow("CSV with a quote left open")
             << "A_Import_Csv" << QByteArray("PGN,Data Page\r\n0xFEF1,0\r\n\"0xFEF2,0\r\n")
             << "bad.txt, line 3: ";
+        QTest::newRow("CSV of titles only")
+            << "A_Import_Csv" << QByteArray("PGN,Data Page\r\n")
+            << "Nothing was imported; the table is unchanged.\nThe file holds no row.";
         QTest::newRow("CSV: more rows than the table has left")
             << "A_Import_Csv"
             << QByteArray("PGN\r\n1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n"
