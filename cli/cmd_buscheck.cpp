@@ -1,6 +1,7 @@
 #include "Commands.h"
 #include "app/UComon.h"
 #include "buscheck/BusCheck.h"
+#include "configurations/InputLimits.h"
 #include "configurations/SafeFile.h"
 #include "language/ULanguage.h"
 #include "signals/FieldWatch.h"

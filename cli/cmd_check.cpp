@@ -1,6 +1,7 @@
 #include "Commands.h"
 
 #include "app/UComon.h"
+#include "configurations/SafeFile.h"
 #include "editors/FrameTables.h"
 #include "editors/ParGenChecks.h"
 #include "language/ULanguage.h"
@@ -9,6 +10,7 @@
 #include <QFileInfo>
 
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -106,6 +108,13 @@ int Cmd_Check(const QStringList& args, QTextStream& out, QTextStream& err)
     }
     // The texts the error boxes show with the built-in language.
     Load_Default_Language();
+    std::optional<Folder_Lock> reading;
+    try {
+        reading.emplace(confDir, Folder_Lock::Shared);
+    } catch (const App_Error& e) {
+        err << "error: " << e.text() << '\n';
+        return 1;
+    }
     bool failed = false;
     for (const File_Check& file : File_Checks()) {
         File_Result r;

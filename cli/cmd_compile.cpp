@@ -1,6 +1,7 @@
 #include "Commands.h"
 #include "app/UComon.h"
 #include "compiler/USaveBincc.h"
+#include "configurations/SafeFile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -38,7 +39,11 @@ int Cmd_Compile(const QStringList& args, QTextStream& out, QTextStream& err)
     Shared.Conf_Dir = confDir;
     Set_Files();
     try {
-        Compile_Bin();
+        {
+            // Nobody changes the configuration while it is read.
+            const Folder_Lock reading(confDir, Folder_Lock::Shared);
+            Compile_Bin();
+        }
         Save_Bin(outDir);
     } catch (const App_Error& e) {
         // One line, whatever the parser put into its reason.

@@ -84,7 +84,7 @@ int Cmd_Compose(const QStringList& args, QTextStream& out, QTextStream& err)
         // The images as read now are the ones the result must hold, even if a file is
         // replaced while the compose runs.
         if (!c.NomeDirBin.isEmpty()) {
-            Recover_File_Group(c.NomeDirBin);
+            const Folder_Lock reading(c.NomeDirBin, Folder_Lock::Shared);
             for (int b = 0; b < Bank_Count; ++b) {
                 QFile image(c.NomeDirBin + Bank_Of(b).image);
                 if (image.open(QIODevice::ReadOnly))

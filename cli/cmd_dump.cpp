@@ -2,12 +2,15 @@
 #include "app/UComon.h"
 #include "compiler/BankDump.h"
 #include "compiler/USaveBincc.h"
+#include "configurations/SafeFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
 #include <QTextStream>
+
+#include <optional>
 
 Cli_Command Dump_Command()
 {
@@ -27,9 +30,11 @@ int Cmd_Dump(const QStringList& argv, QTextStream& out, QTextStream& err)
         return *rc;
     const QStringList args = p.positionalArguments();
     const QString shown = QDir::toNativeSeparators(args.first());
+    // The pair of an interrupted compilation is completed or undone before it is read, and no
+    // compilation places a pair while it is read.
+    std::optional<Folder_Lock> reading;
     try {
-        // The pair of an interrupted compilation is completed or undone before it is read.
-        Recover_Bank_Files(QFileInfo(args.first()).absolutePath());
+        reading.emplace(QFileInfo(args.first()).absolutePath(), Folder_Lock::Shared);
     } catch (const App_Error& e) {
         err << "error: " << e.text() << '\n';
         return 1;

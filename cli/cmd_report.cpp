@@ -13,6 +13,8 @@
 #include <QStringList>
 #include <QTextStream>
 
+#include <list>
+
 Cli_Command Report_Command()
 {
     return {QStringLiteral("report"),
@@ -58,25 +60,48 @@ int Cmd_Report(const QStringList& args, QTextStream& out, QTextStream& err)
         return 1;
     }
     Load_Default_Language();
+    // Both files or neither: each is written in full beside its place first, and only then
+    // are they put in place. Only a failure of that last step (a rename) can leave one.
+    std::list<Atomic_File> files;
     try {
-        // The report compiles the configuration; the byte map is read from that compilation.
-        Shared.Conf_Dir = confDir;
-        Set_Files();
-        const Byte_Map map = Compile_Byte_Map();
-        if (!csv.isEmpty())
-            Write_File_Atomic(csv, Signal_Files(confDir).isEmpty()
-                                       ? Byte_Map_Csv(map)
-                                       : Byte_Map_Csv_With_Fields(
-                                             map, Build_Field_Map(map, Read_Signal_Databases(confDir)),
-                                             startWord));
-        if (!pdf.isEmpty())
-            Write_Report_Pdf(Make_Report(confDir, QDateTime::currentDateTime(), startWord), pdf);
+        QList<QPair<QString, QByteArray>> contents;
+        {
+            const Folder_Lock reading(confDir, Folder_Lock::Shared);
+            // The report compiles the configuration; the byte map is read from that
+            // compilation.
+            Shared.Conf_Dir = confDir;
+            Set_Files();
+            const Byte_Map map = Compile_Byte_Map();
+            if (!csv.isEmpty())
+                contents.append(
+                    {csv, Signal_Files(confDir).isEmpty()
+                              ? Byte_Map_Csv(map)
+                              : Byte_Map_Csv_With_Fields(
+                                    map, Build_Field_Map(map, Read_Signal_Databases(confDir)),
+                                    startWord)});
+            if (!pdf.isEmpty())
+                contents.append(
+                    {pdf, Report_Pdf(Make_Report(confDir, QDateTime::currentDateTime(), startWord))});
+        }
+        for (const auto& [path, data] : contents) {
+            files.emplace_back(path);
+            files.back().Write(data);
+            files.back().Finish();
+        }
     } catch (const App_Error& e) {
         err << "error: " << e.text().simplified() << '\n';
+        if (!csv.isEmpty() && !pdf.isEmpty())
+            err << "error: nothing written\n";
         return 1;
     }
-    for (const QString& f : {csv, pdf})
-        if (!f.isEmpty())
-            out << "written: " << QDir::toNativeSeparators(f) << '\n';
+    for (Atomic_File& f : files) {
+        try {
+            f.Put_In_Place();
+        } catch (const App_Error& e) {
+            err << "error: " << e.text().simplified() << '\n';
+            return 1;
+        }
+        out << "written: " << QDir::toNativeSeparators(f.Target()) << '\n';
+    }
     return 0;
 }

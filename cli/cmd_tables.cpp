@@ -2,6 +2,7 @@
 #include "app/UComon.h"
 #include "configurations/CsvTable.h"
 #include "configurations/DbcFile.h"
+#include "configurations/InputLimits.h"
 #include "configurations/SafeFile.h"
 #include "configurations/TextToInt.h"
 #include "editors/FrameTables.h"
@@ -109,6 +110,7 @@ int Cmd_Export(const QStringList& args, QTextStream& out, QTextStream& err)
         return 1;
     }
     try {
+        const Folder_Lock reading(confDir, Folder_Lock::Shared);
         const QString path = Path_Join(confDir, kind->file_name);
         const Frame_Table_Content content =
             Load_Frame_Table(*kind, Path_Join(confDir, QStringLiteral("ParGen.xml")), path);
@@ -194,6 +196,8 @@ int Cmd_Import(const QStringList& args, QTextStream& out, QTextStream& err)
     const QString parGen = Path_Join(confDir, QStringLiteral("ParGen.xml"));
     const QString path = Path_Join(confDir, kind->file_name);
     try {
+        // Read, merge and write as one step: a second import waits for this one's rows.
+        const Folder_Lock writing(confDir, Folder_Lock::Exclusive);
         const Frame_Table_Content content = Load_Frame_Table(*kind, parGen, path);
         QList<Frame_Cells> rows = append ? Saved_Rows(*kind, content.rows) : QList<Frame_Cells>{};
         const int capacity = Frame_Row_Count(content.reduced) - 1;
@@ -206,7 +210,7 @@ int Cmd_Import(const QStringList& args, QTextStream& out, QTextStream& err)
         };
 
         if (!csv.isEmpty()) {
-            const Csv_Import in = Read_Csv_Table(Read_Whole_File(csv), csv, Layout_Of(*kind));
+            const Csv_Import in = Read_Csv_Table(Read_Input_File(csv, Input_Kind::Csv), csv, Layout_Of(*kind));
             for (const QString& u : in.unknown)
                 lines << QStringLiteral("warning: the column \"%1\" is not one of the table's; "
                                         "it is not imported")

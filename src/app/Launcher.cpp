@@ -17,6 +17,15 @@
 
 namespace {
 
+void Set_Arguments(QProcess& p, const QStringList& args)
+{
+#ifdef Q_OS_WIN
+    p.setNativeArguments(Windows_Command_Line(args));
+#else
+    p.setArguments(args);
+#endif
+}
+
 class Qt_Process_Launcher final : public Process_Launcher {
 public:
     Start_Result Start_Detached(const QString& program, const QStringList& args,
@@ -24,7 +33,7 @@ public:
     {
         QProcess p;
         p.setProgram(program);
-        p.setArguments(args);
+        Set_Arguments(p, args);
         p.setWorkingDirectory(workDir);
         Start_Result r;
         r.started = p.startDetached();
@@ -40,7 +49,7 @@ public:
         Wait_Result r;
         auto* p = new QProcess;
         p->setProgram(program);
-        p->setArguments(args);
+        Set_Arguments(*p, args);
         p->setWorkingDirectory(workDir);
         // A pipe would die with the configurator and take the tool with it at its next write.
         p->setStandardInputFile(QProcess::nullDevice());
@@ -88,6 +97,36 @@ Qt_Process_Launcher Qt_Launcher;
 Process_Launcher* Current = nullptr;
 
 } // namespace
+
+QString Windows_Command_Line(const QStringList& args)
+{
+    QStringList parts;
+    for (const QString& a : args) {
+        bool number = !a.isEmpty();
+        for (const QChar c : a)
+            number = number && c.isDigit();
+        if (number) {
+            parts << a;
+            continue;
+        }
+        QString quoted = QStringLiteral("\"");
+        int backslashes = 0;
+        for (const QChar c : a) {
+            if (c == QLatin1Char('\\')) {
+                ++backslashes;
+                continue;
+            }
+            // Backslashes count double only before a quote.
+            quoted += QString(c == QLatin1Char('"') ? backslashes * 2 + 1 : backslashes,
+                              QLatin1Char('\\'));
+            backslashes = 0;
+            quoted += c;
+        }
+        quoted += QString(backslashes * 2, QLatin1Char('\\')) + QLatin1Char('"');
+        parts << quoted;
+    }
+    return parts.join(QLatin1Char(' '));
+}
 
 Process_Launcher& Launcher()
 {

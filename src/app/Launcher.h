@@ -34,6 +34,11 @@ public:
                                        const std::function<void()>& whileWaiting) = 0;
 };
 
+// The Windows command line of `args`: each argument that is not a plain number in double quotes
+// (the path of a file, blanks or not), as the tools expect it; quotes and the backslashes
+// before them escaped as the C runtime reads them back.
+QString Windows_Command_Line(const QStringList& args);
+
 // The current implementation: QProcess unless a test installed another.
 Process_Launcher& Launcher();
 // Installs `l` (not owned); nullptr restores the QProcess implementation.

@@ -101,7 +101,7 @@ void Read_Settings()
         return;
     QDomDocument doc;
     try {
-        doc = Load_Xml_File(path);
+        doc = Load_Xml_File(path, Input_Kind::Settings);
     } catch (const App_Error&) {
         Broken_To_Keep = true;
         throw;
@@ -161,15 +161,24 @@ QString Keep_Broken_Settings()
         Broken_To_Keep = false;
         return {};
     }
-    QFile in(path);
-    if (!in.open(QIODevice::ReadOnly))
-        throw App_Error(QStringLiteral("Cannot read the file %1: %2")
-                            .arg(QDir::toNativeSeparators(path), in.errorString()));
-    const QByteArray data = in.readAll();
     // An earlier kept file is never overwritten.
     QString kept = path + QStringLiteral(".bad");
     for (int n = 2; QFileInfo::exists(kept) || QFileInfo(kept).isSymLink(); ++n)
         kept = path + QStringLiteral(".bad") + QString::number(n);
+    QFile in(path);
+    if (in.size() > Input_Size_Limit(Input_Kind::Settings)) {
+        // Too large to copy through memory: moved aside whole, and a new file is written.
+        const Folder_Lock writing(QFileInfo(path).absolutePath(), Folder_Lock::Exclusive);
+        if (!in.rename(kept))
+            throw App_Error(QStringLiteral("Cannot write the file %1: %2")
+                                .arg(QDir::toNativeSeparators(kept), in.errorString()));
+        Broken_To_Keep = false;
+        return kept;
+    }
+    if (!in.open(QIODevice::ReadOnly))
+        throw App_Error(QStringLiteral("Cannot read the file %1: %2")
+                            .arg(QDir::toNativeSeparators(path), in.errorString()));
+    const QByteArray data = in.readAll();
     Write_File_Atomic(kept, data);
     Broken_To_Keep = false;
     return kept;

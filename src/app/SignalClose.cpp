@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QSocketNotifier>
+#include <QTimer>
 #include <QWidget>
 
 // Windows has no such signals for a windowed program; it closes through its window messages.
@@ -12,18 +13,45 @@
 
 namespace {
 int Signal_Fds[2] = {-1, -1};
+volatile sig_atomic_t Loop_Listens = 0;
+volatile sig_atomic_t Close_Asked = 0;
 
-void On_Signal(int)
+// Seconds the window may take to close after a signal before the program ends without it.
+constexpr unsigned Close_Grace = 10;
+
+void On_Signal(int signal)
 {
+    // Only async-signal-safe work here. Before the window listens (start-up, a box shown while
+    // it is made), or when an earlier signal was not answered, the program ends at once: every
+    // file it writes is replaced whole, so an end at any moment loses no file.
+    if (!Loop_Listens || Close_Asked)
+        ::_exit(128 + signal);
+    Close_Asked = 1;
+    ::alarm(Close_Grace); // a close held up by a long step or a question still ends
     const char c = 1;
-    // Only async-signal-safe work here; the window closes on the event loop.
     [[maybe_unused]] auto n = ::write(Signal_Fds[0], &c, 1);
+}
+
+void Install(void (*handler)(int))
+{
+    struct sigaction sa {};
+    sa.sa_handler = handler;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    sigaction(SIGINT, &sa, nullptr);
+    sigaction(SIGTERM, &sa, nullptr);
 }
 } // namespace
 
+void End_On_Signals()
+{
+    Install(On_Signal);
+}
+
 void Close_On_Signals(QWidget* window)
 {
-    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, Signal_Fds) != 0)
+    Install(On_Signal);
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, Signal_Fds) != 0)
         return;
     auto* notifier = new QSocketNotifier(Signal_Fds[1], QSocketNotifier::Read, window);
     QObject::connect(notifier, &QSocketNotifier::activated, window, [window] {
@@ -35,13 +63,10 @@ void Close_On_Signals(QWidget* window)
                 w->close();
         window->close();
     });
-    struct sigaction sa {};
-    sa.sa_handler = On_Signal;
-    sigemptyset(&sa.sa_mask);
-    sa.sa_flags = SA_RESTART;
-    sigaction(SIGINT, &sa, nullptr);
-    sigaction(SIGTERM, &sa, nullptr);
+    // Listening from the moment the event loop runs.
+    QTimer::singleShot(0, window, [] { Loop_Listens = 1; });
 }
 #else
+void End_On_Signals() {}
 void Close_On_Signals(QWidget*) {}
 #endif

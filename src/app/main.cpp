@@ -10,6 +10,7 @@
 
 int main(int argc, char* argv[])
 {
+    End_On_Signals(); // also while the settings are read and a box is shown at start-up
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("SW38591"));
     // An installed program cannot write beside itself (/usr/lib, Program Files): its data then

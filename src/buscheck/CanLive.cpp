@@ -23,6 +23,11 @@ Can_Live_Source::~Can_Live_Source()
     Stop();
 }
 
+bool Can_Live_Source::Available()
+{
+    return true;
+}
+
 QStringList Can_Live_Source::Plugins()
 {
     return QCanBus::instance()->plugins();

@@ -19,6 +19,8 @@ public:
     explicit Can_Live_Source(Sink sink, QObject* parent = nullptr);
     ~Can_Live_Source() override;
 
+    // False in a build without Qt Serial Bus: no plugin, and Start says why.
+    static bool Available();
     // The plugins this platform offers, and the interfaces one of them finds.
     static QStringList Plugins();
     static QStringList Interfaces(const QString& plugin);

@@ -1,6 +1,7 @@
 #include "buscheck/CanLog.h"
 
 #include "app/UComon.h"
+#include "configurations/InputLimits.h"
 #include "configurations/TextToInt.h"
 
 #include <QDir>
@@ -528,6 +529,7 @@ Log_Summary Read_Log_File(const QString& path, const std::function<void(const Ca
     if (!file.open(QIODevice::ReadOnly))
         throw App_Error(QStringLiteral("Cannot read the file %1: %2")
                             .arg(QDir::toNativeSeparators(path), file.errorString()));
+    Check_Input_Size(path, file.size(), Input_Kind::Log);
     constexpr qsizetype Block = 1 << 20;
     // A line longer than a block is no frame; it is cut there and named.
     QByteArray buffer(2 * Block, Qt::Uninitialized);

@@ -4,6 +4,7 @@
 #include "app/UserInteraction.h"
 #include "buscheck/CanLive.h"
 #include "buscheck/UBusViews.h"
+#include "configurations/InputLimits.h"
 #include "configurations/SafeFile.h"
 #include "editors/UReceive_J1939_Frames.h"
 #include "language/ULanguage.h"
@@ -77,6 +78,7 @@ enum : int {
     M_Nodes = 167,
     M_Dm1 = 168,
     M_No_Dm1 = 665,
+    M_Live_Unavailable = 34,
 };
 
 constexpr int Row_Columns = 9;
@@ -446,6 +448,8 @@ void TFBus_Check::Update_Buttons()
 {
     const bool live = m_live && m_live->Running();
     Btn_Start->setEnabled(!live && CB_Plugin->count() > 0);
+    if (!Can_Live_Source::Available())
+        Btn_Start->setToolTip(Msg(M_Live_Unavailable));
     Btn_Stop->setEnabled(live);
     const bool selected = !sga_Unmatched->selectedItems().isEmpty();
     Btn_Add_Row->setEnabled(m_editor != nullptr && selected);
@@ -469,6 +473,8 @@ void TFBus_Check::Refresh()
     const Bus_Check& c = *m_check;
     QString status = m_source.isEmpty() ? QString() : m_source + QStringLiteral(" - ");
     status += Msg(M_Frames) + QString::number(c.Frames());
+    if (!Can_Live_Source::Available() && m_source.isEmpty())
+        status = Msg(M_Live_Unavailable);
     if (m_live)
         status += Msg(M_Dropped) + QString::number(m_live->Dropped());
     if (m_from_log) {

@@ -103,6 +103,8 @@ void Compare_Signal_Databases(const QString& dirA, const QString& dirB,
 QList<Config_Difference> Compare_Configurations(const QString& dirA, const QString& dirB)
 {
     QList<Config_Difference> out;
+    const Folder_Lock readingA(dirA, Folder_Lock::Shared);
+    const Folder_Lock readingB(dirB, Folder_Lock::Shared);
     const QString parGen = QStringLiteral("ParGen.xml");
     const ParGen_Settings a = Read_ParGen(Path_Join(dirA, parGen)).values;
     const ParGen_Settings b = Read_ParGen(Path_Join(dirB, parGen)).values;

@@ -1,6 +1,7 @@
 #include "configurations/DbcFile.h"
 
 #include "app/UComon.h"
+#include "configurations/InputLimits.h"
 #include "configurations/ConfigFiles.h"
 #include "configurations/CsvTable.h"
 #include "configurations/TextToInt.h"
@@ -597,11 +598,21 @@ private:
             Name(QStringLiteral("a message identifier or a variable name"));
         }
         while (Peek().kind == Tok::Number) {
-            const qint64 v = qint64(Real(QStringLiteral("a value")));
+            const Token at = Peek();
+            const double d = Real(QStringLiteral("a value"));
             const QString text =
                 Expect(Tok::String, QStringLiteral("the value's description in quotes")).text;
+            // No raw value of a signal lies beyond 64 bits: such a description is dropped.
+            if (!(std::abs(d) < 9.2e18)) {
+                m_out.notes << QStringLiteral("%1, line %2: the value %3 is no raw value of a "
+                                              "signal; its description is left out")
+                                   .arg(QDir::toNativeSeparators(m_file))
+                                   .arg(at.line)
+                                   .arg(at.text);
+                continue;
+            }
             if (s)
-                s->values.insert(v, text);
+                s->values.insert(qint64(d), text);
         }
         Expect_Punct(';');
     }
@@ -740,11 +751,7 @@ Dbc_File Parse_Dbc(const QByteArray& bytes, const QString& fileName)
 
 Dbc_File Read_Dbc_File(const QString& path)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        throw App_Error(QStringLiteral("Cannot read the file %1: %2")
-                            .arg(QDir::toNativeSeparators(path), f.errorString()));
-    return Parse_Dbc(f.readAll(), path);
+    return Parse_Dbc(Read_Input_File(path, Input_Kind::Dbc), path);
 }
 
 J1939_Id Split_J1939_Id(quint32 dbcId, const QString& frameFormat)

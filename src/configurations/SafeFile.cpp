@@ -2,9 +2,17 @@
 
 #include "app/UComon.h"
 
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QMutex>
+#include <QRandomGenerator>
+#include <QThread>
 
 #include <cerrno>
 #include <cstring>
@@ -65,6 +73,56 @@ bool Hard_Link(const QString& existing, const QString& link)
                            W(QDir::toNativeSeparators(existing)), nullptr);
 }
 void Sync_Folder(const QString&) {} // MOVEFILE_WRITE_THROUGH already waited for the disk
+
+// Windows locks are mandatory for the range they cover: the lock takes one byte far past the
+// holder's text, so that the text stays readable.
+constexpr DWORD Lock_Offset_High = 1;
+intptr_t Open_Lock(const QString& path)
+{
+    const QString native = QDir::toNativeSeparators(path);
+    HANDLE h = CreateFileW(W(native), GENERIC_READ | GENERIC_WRITE,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        h = CreateFileW(W(native), GENERIC_READ,
+                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                        OPEN_EXISTING, 0, nullptr);
+    return h == INVALID_HANDLE_VALUE ? -1 : reinterpret_cast<intptr_t>(h);
+}
+bool Try_Lock(intptr_t h, bool exclusive)
+{
+    OVERLAPPED ov{};
+    ov.OffsetHigh = Lock_Offset_High;
+    return LockFileEx(reinterpret_cast<HANDLE>(h),
+                      (exclusive ? LOCKFILE_EXCLUSIVE_LOCK : 0) | LOCKFILE_FAIL_IMMEDIATELY, 0, 1,
+                      0, &ov);
+}
+void Unlock(intptr_t h)
+{
+    OVERLAPPED ov{};
+    ov.OffsetHigh = Lock_Offset_High;
+    UnlockFileEx(reinterpret_cast<HANDLE>(h), 0, 1, 0, &ov);
+}
+void Close_Lock(intptr_t h) { CloseHandle(reinterpret_cast<HANDLE>(h)); }
+void Write_Holder(intptr_t h, const QByteArray& text)
+{
+    const HANDLE f = reinterpret_cast<HANDLE>(h);
+    if (SetFilePointer(f, 0, nullptr, FILE_BEGIN) == INVALID_SET_FILE_POINTER || !SetEndOfFile(f))
+        return;
+    DWORD written = 0;
+    WriteFile(f, text.constData(), DWORD(text.size()), &written, nullptr);
+}
+QByteArray Read_Holder(intptr_t h)
+{
+    QByteArray text(200, '\0');
+    OVERLAPPED ov{};
+    DWORD read = 0;
+    if (!ReadFile(reinterpret_cast<HANDLE>(h), text.data(), DWORD(text.size()), &read, &ov))
+        return {};
+    text.truncate(qsizetype(read));
+    return text;
+}
+qint64 Process_Id() { return qint64(GetCurrentProcessId()); }
 #else
 int Open_New(const QString& path, const QString& target)
 {
@@ -111,6 +169,58 @@ void Sync_Folder(const QString& dir)
     ::fsync(fd); // some file systems cannot sync a folder; the data itself is synced already
     ::close(fd);
 }
+intptr_t Open_Lock(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) // a lock file that is not ours to write still locks
+        fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    return fd;
+}
+bool Try_Lock(intptr_t fd, bool exclusive)
+{
+    return ::flock(int(fd), (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) == 0;
+}
+void Unlock(intptr_t fd)
+{
+    ::flock(int(fd), LOCK_UN);
+}
+void Close_Lock(intptr_t fd)
+{
+    ::close(int(fd));
+}
+// The holder is found in the system's table of locks, so that taking a lock writes nothing:
+// on a full disk even a line of text would take the room of a whole block.
+void Write_Holder(intptr_t, const QByteArray&) {}
+QByteArray Read_Holder(intptr_t fd)
+{
+    struct stat st {};
+    if (::fstat(int(fd), &st) != 0)
+        return {};
+    QFile locks(QStringLiteral("/proc/locks"));
+    if (!locks.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    // "1: FLOCK  ADVISORY  WRITE 1234 08:01:123456 0 EOF"
+    const QByteArray inode = ':' + QByteArray::number(qulonglong(st.st_ino)) + ' ';
+    for (const QByteArray& line : locks.readAll().split('\n')) {
+        const QList<QByteArray> f = line.simplified().split(' ');
+        if (f.size() < 6 || f.at(1) != "FLOCK" || !(f.at(5) + ' ').endsWith(inode))
+            continue;
+        QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(QString::fromLatin1(f.at(4))));
+        if (!cmdline.open(QIODevice::ReadOnly))
+            return {};
+        const QList<QByteArray> args = cmdline.readAll().split('\0');
+        QByteArray who = QFileInfo(QFile::decodeName(args.value(0))).fileName().toUtf8();
+        if (args.size() > 1 && !args.at(1).isEmpty() && !args.at(1).startsWith('-'))
+            who += ' ' + args.at(1);
+        return who + ", process " + f.at(4);
+    }
+    return {};
+}
+qint64 Process_Id()
+{
+    return qint64(::getpid());
+}
 #endif
 
 QString Errno_Text()
@@ -139,6 +249,144 @@ const QString Old_Suffix = QStringLiteral(".old");
 [[noreturn]] void Cannot_Write(const QString& path, const QString& reason)
 {
     throw App_Error(QStringLiteral("Cannot write the file %1: %2").arg(Shown(path), reason));
+}
+
+bool Has_Group_Marks(const QString& dir)
+{
+    return QFileInfo::exists(Path_Join(dir, Group_Mark))
+           || QFileInfo::exists(Path_Join(dir, Undo_Mark));
+}
+
+// The locks this process holds, by folder: flock and LockFileEx treat a second descriptor of
+// the same process as a stranger, so nesting is counted here.
+struct Held_Lock {
+    intptr_t handle = -1; // -1: the folder is used without a lock
+    bool exclusive = false;
+    int count = 0;
+};
+
+struct Lock_Table {
+    QMutex mutex;
+    QHash<QString, Held_Lock> held;
+    int waitMs = 5000;
+};
+
+Lock_Table& Locks()
+{
+    static Lock_Table table;
+    return table;
+}
+
+QString Lock_Key(const QString& dir)
+{
+    const QFileInfo info(dir);
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
+}
+
+// "sw38591-cli compile, process 1234": the program and its command.
+QString Holder_Text()
+{
+    const QStringList args = QCoreApplication::arguments();
+    QString who = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+    if (args.size() > 1 && !args.at(1).startsWith(QLatin1Char('-')))
+        who += QLatin1Char(' ') + args.at(1);
+    return QStringLiteral("%1, process %2").arg(who).arg(Process_Id());
+}
+
+// Polls for the lock until the wait is over; a blocking wait could not be given up.
+bool Wait_For_Lock(intptr_t handle, bool exclusive, int waitMs)
+{
+    QDeadlineTimer deadline(waitMs);
+    for (;;) {
+        if (Try_Lock(handle, exclusive))
+            return true;
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(5 + QRandomGenerator::global()->bounded(20));
+    }
+}
+
+[[noreturn]] void Folder_In_Use(const QString& dir, intptr_t handle)
+{
+    const QString holder = QString::fromUtf8(Read_Holder(handle)).simplified();
+    throw App_Error(QStringLiteral("The folder %1 is in use by %2; try again when it has finished.")
+                        .arg(Shown(dir),
+                             holder.isEmpty() ? QStringLiteral("another program") : holder));
+}
+
+void Acquire_Lock(const QString& key, const QString& dir, bool exclusive)
+{
+    Lock_Table& t = Locks();
+    QMutexLocker guard(&t.mutex);
+    Held_Lock& h = t.held[key];
+    if (h.count > 0) {
+        if (exclusive && !h.exclusive && h.handle >= 0) {
+            // Not atomic anywhere: the read lock goes first, and comes back if the write lock
+            // cannot be had.
+            Unlock(h.handle);
+            if (!Wait_For_Lock(h.handle, true, t.waitMs)) {
+                Wait_For_Lock(h.handle, false, t.waitMs);
+                Folder_In_Use(dir, h.handle);
+            }
+            h.exclusive = true;
+            Write_Holder(h.handle, Holder_Text().toUtf8());
+        }
+        ++h.count;
+        return;
+    }
+    h.handle = QFileInfo(dir).isDir() ? Open_Lock(Path_Join(dir, Folder_Lock_Name)) : -1;
+    h.exclusive = exclusive;
+    if (h.handle >= 0 && !Wait_For_Lock(h.handle, exclusive, t.waitMs)) {
+        const intptr_t handle = h.handle;
+        t.held.remove(key);
+        try {
+            Folder_In_Use(dir, handle);
+        } catch (...) {
+            Close_Lock(handle);
+            throw;
+        }
+    }
+    if (h.handle >= 0 && exclusive)
+        Write_Holder(h.handle, Holder_Text().toUtf8());
+    h.count = 1;
+}
+
+void Release_Lock(const QString& key)
+{
+    Lock_Table& t = Locks();
+    QMutexLocker guard(&t.mutex);
+    const auto it = t.held.find(key);
+    if (it == t.held.end() || --it->count > 0)
+        return;
+    if (it->handle >= 0) {
+        if (it->exclusive)
+            Write_Holder(it->handle, {});
+        Unlock(it->handle);
+        Close_Lock(it->handle);
+    }
+    t.held.erase(it);
+}
+
+// Under the folder's write lock every temporary file of `path` is a dead run's.
+void Remove_Dead_Temporaries(const QString& path)
+{
+    const QFileInfo info(path);
+    const QString prefix = QLatin1Char('.') + info.fileName() + QLatin1Char('.');
+    const QDir dir(info.absolutePath());
+    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (name.startsWith(prefix) && name.endsWith(QLatin1String(".tmp")))
+            QFile::remove(dir.filePath(name));
+    }
+}
+
+// A name no other run uses: the process id, and a random part for a second file of the same
+// name in this process.
+QString Unique_Temporary(const QString& path)
+{
+    return Beside(path, QStringLiteral(".%1-%2.tmp")
+                            .arg(Process_Id())
+                            .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
 }
 
 
@@ -183,10 +431,38 @@ void Check_Writable(const QString& path)
         Cannot_Write(path, QStringLiteral("the folder is read-only"));
 }
 
-Atomic_File::Atomic_File(const QString& path) : m_path(path), m_temp(Beside(path, ".tmp"))
+Folder_Lock::Folder_Lock(const QString& dir, Mode mode) : m_key(Lock_Key(dir))
 {
+    if (mode == Shared)
+        Recover_File_Group(dir); // under the write lock, before readers share the folder
+    Acquire_Lock(m_key, dir, mode == Exclusive);
+    if (mode == Shared && Has_Group_Marks(dir)) {
+        // Nobody writes the folder now: the mark is a dead run's.
+        try {
+            Recover_File_Group(dir);
+        } catch (...) {
+            Release_Lock(m_key);
+            throw;
+        }
+    }
+}
+
+Folder_Lock::~Folder_Lock()
+{
+    Release_Lock(m_key);
+}
+
+void Set_Folder_Lock_Wait(int milliseconds)
+{
+    QMutexLocker guard(&Locks().mutex);
+    Locks().waitMs = milliseconds;
+}
+
+Atomic_File::Atomic_File(const QString& path) : m_path(path), m_temp(Unique_Temporary(path))
+{
+    m_lock.emplace(QFileInfo(path).absolutePath(), Folder_Lock::Exclusive);
     Check_Writable(path);
-    QFile::remove(m_temp); // the leftover of a killed run
+    Remove_Dead_Temporaries(path);
     m_fd = Open_New(m_temp, m_path);
     if (m_fd < 0)
         Cannot_Write(m_path, Errno_Text());
@@ -398,6 +674,9 @@ void Finish_Group(const QString& dir, const QString& mark, const QList<Group_Ent
 
 void Recover_File_Group(const QString& dir)
 {
+    if (!Has_Group_Marks(dir))
+        return;
+    const Folder_Lock lock(dir, Folder_Lock::Exclusive);
     const QString undo = Path_Join(dir, Undo_Mark);
     if (QFileInfo::exists(undo)) {
         const QString failure = Roll_Back(Mark_Entries(dir, undo));
@@ -428,6 +707,7 @@ void Write_Files_Atomic(const QList<File_Content>& files)
         Q_ASSERT(QFileInfo(f.path).path() == dir);
         entries.append({f.path, false});
     }
+    const Folder_Lock lock(dir, Folder_Lock::Exclusive);
     Recover_File_Group(dir);
     for (const File_Content& f : files)
         Check_Writable(f.path);
@@ -464,4 +744,42 @@ void Write_Files_Atomic(const QList<File_Content>& files)
     if (!failure.isEmpty())
         Undo_Group(dir, entries, failure);
     Finish_Group(dir, mark, entries);
+}
+
+Run_Lock::Run_Lock(const QString& dir)
+{
+    m_handle = Open_Lock(Path_Join(dir, QStringLiteral(".sw38591-running")));
+    if (m_handle < 0 || Try_Lock(m_handle, true)) {
+        if (m_handle >= 0)
+            Write_Holder(m_handle, Holder_Text().toUtf8());
+        return;
+    }
+    m_held = false;
+    m_holder = QString::fromUtf8(Read_Holder(m_handle)).simplified();
+    Close_Lock(m_handle);
+    m_handle = -1;
+}
+
+Run_Lock::~Run_Lock()
+{
+    if (m_handle >= 0) {
+        Write_Holder(m_handle, {});
+        Unlock(m_handle);
+        Close_Lock(m_handle);
+    }
+}
+
+File_Stamp File_Stamp::Of(const QString& path)
+{
+    File_Stamp s;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return s;
+    s.exists = true;
+    s.size = f.size();
+    s.modified = QFileInfo(f).lastModified().toMSecsSinceEpoch();
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(&f);
+    s.hash = hash.result();
+    return s;
 }

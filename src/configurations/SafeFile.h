@@ -4,6 +4,10 @@
 #include <QList>
 #include <QString>
 
+#include <cstdint>
+
+#include <optional>
+
 // Files are replaced whole: the new content goes into a file beside the target, every write is
 // checked, the data is synced to the disk and only then renamed over the target. A failure at
 // any point leaves the old file byte for byte and throws App_Error naming the file and the
@@ -47,6 +51,64 @@ void Recover_File_Group(const QString& dir);
 // removing it), so a lock nobody holds is a dead run's.
 bool Lock_Abandoned(const QString& path);
 
+// One writer at a time per folder, readers beside each other: an advisory lock (flock,
+// LockFileEx) on a file in the folder that is never removed, since a removal races with the
+// next locker. Held by one process as often as it likes (the count is kept here); an exclusive
+// request while this process reads the folder converts its lock. A lock that cannot be had
+// within the wait refuses with App_Error naming the folder and, where the system tells, the
+// holder ("in use by sw38591-cli compile, process 1234"). A folder where no lock file can be made (read-only, missing) is used
+// without a lock: nobody can write there anyway. Every writer of this file takes the exclusive
+// lock itself; an operation that reads, decides and writes holds it around all of that.
+inline const QString Folder_Lock_Name = QStringLiteral(".sw38591-lock");
+
+class Folder_Lock final {
+public:
+    enum Mode { Shared, Exclusive };
+    // A reader's lock also completes or discards an interrupted group first (see
+    // Recover_File_Group), so that it never reads a pair half-placed.
+    Folder_Lock(const QString& dir, Mode mode);
+    ~Folder_Lock();
+    Folder_Lock(const Folder_Lock&) = delete;
+    Folder_Lock& operator=(const Folder_Lock&) = delete;
+
+private:
+    QString m_key;
+};
+
+// How long a lock is waited for; 5 s unless a test says otherwise.
+void Set_Folder_Lock_Wait(int milliseconds);
+
+// Held by a configurator for its whole run, on its data folder, so that a second one started
+// there learns that it runs and who it is; without a lock file (a read-only folder) it counts
+// as held.
+class Run_Lock final {
+public:
+    explicit Run_Lock(const QString& dir);
+    ~Run_Lock();
+    Run_Lock(const Run_Lock&) = delete;
+    Run_Lock& operator=(const Run_Lock&) = delete;
+
+    bool Held() const { return m_held; }
+    // "sw38591, process 1234", where the system tells; else empty.
+    const QString& Holder() const { return m_holder; }
+
+private:
+    intptr_t m_handle = -1;
+    bool m_held = true;
+    QString m_holder;
+};
+
+// What a window loaded, to tell on saving whether another program changed the file since.
+struct File_Stamp {
+    bool exists = false;
+    qint64 size = 0;
+    qint64 modified = 0; // milliseconds since the epoch
+    QByteArray hash;
+
+    static File_Stamp Of(const QString& path);
+    bool operator==(const File_Stamp&) const = default;
+};
+
 // Writes one file in pieces, as Write_File_Atomic does. The temporary file is removed when the
 // object goes without Commit().
 class Atomic_File final {
@@ -74,6 +136,7 @@ private:
     [[noreturn]] void Fail(const QString& reason);
 
     QString m_path;
+    std::optional<Folder_Lock> m_lock;
     QString m_temp;
     int m_fd = -1;
     bool m_placed = false;

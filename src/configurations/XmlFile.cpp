@@ -11,6 +11,7 @@
 #include <QXmlStreamReader>
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 
 namespace {
@@ -251,8 +252,71 @@ QList<QPair<qsizetype, QString>> Blank_Only_Elements(const QByteArray& bytes)
     return found;
 }
 
+bool Is_Blank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+// False only when `bytes` plainly holds no element whose whole content is blank text, so that
+// the stream reader's pass can be left out: the text is in an encoding whose markup is ASCII,
+// no character reference (which may stand for a blank) occurs, and no start tag's '>' is
+// followed by blanks and an end tag. Anything else may, and takes the full pass.
+bool May_Hold_Blank_Only_Element(const QByteArray& bytes)
+{
+    const char* p = bytes.constData();
+    const qsizetype n = bytes.size();
+    if (std::memchr(p, '\0', size_t(n)))
+        return true; // UTF-16 or UTF-32
+    qsizetype i = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    while (i < n && Is_Blank(p[i]))
+        ++i;
+    if (i >= n || p[i] != '<')
+        return true;
+    if (bytes.mid(i, 5) == "<?xml") {
+        const qsizetype end = bytes.indexOf("?>", i);
+        const QByteArray declaration = bytes.mid(i, end < 0 ? -1 : end - i).toLower();
+        static const QRegularExpression encoding(
+            QStringLiteral("encoding\\s*=\\s*[\"']([^\"']*)[\"']"));
+        if (declaration.contains("encoding")) {
+            const QRegularExpressionMatch m = encoding.match(QString::fromLatin1(declaration));
+            static const QStringList ascii{QStringLiteral("utf-8"), QStringLiteral("us-ascii"),
+                                           QStringLiteral("iso-8859-1"), QStringLiteral("latin1"),
+                                           QStringLiteral("windows-1252")};
+            if (!m.hasMatch() || !ascii.contains(m.captured(1)))
+                return true;
+        }
+    }
+    if (bytes.contains("&#"))
+        return true;
+    for (const char* gt = p; (gt = static_cast<const char*>(
+                                  std::memchr(gt, '>', size_t(p + n - gt)))) != nullptr;
+         ++gt) {
+        const char* after = gt + 1;
+        while (after < p + n && Is_Blank(*after))
+            ++after;
+        if (after == gt + 1 || after + 1 >= p + n || after[0] != '<' || after[1] != '/')
+            continue;
+        if (gt > p && gt[-1] == '/')
+            continue; // an empty-element tag
+        // The tag that this '>' ends: '<' never occurs inside one.
+        qsizetype open = qsizetype(gt - p) - 1;
+        while (open >= 0 && p[open] != '<')
+            --open;
+        if (open < 0 || open + 1 >= n)
+            return true;
+        const char kind = p[open + 1];
+        if (kind != '/' && kind != '!' && kind != '?')
+            return true;
+    }
+    return false;
+}
+
 void Restore_Blank_Texts(QDomDocument& doc, const QByteArray& bytes)
 {
+    // Most files have no such element, and the stream reader's pass costs as much as a third
+    // of a compilation.
+    if (!May_Hold_Blank_Only_Element(bytes))
+        return;
     const QList<QPair<qsizetype, QString>> blanks = Blank_Only_Elements(bytes);
     if (blanks.isEmpty())
         return;
@@ -283,6 +347,7 @@ void Restore_Blank_Texts(QDomDocument& doc, const QByteArray& bytes)
 
 QDomDocument Parse_Xml_Bytes(const QByteArray& bytes, const QString& name)
 {
+    Check_Xml_Depth(bytes, name);
     QDomDocument doc;
     QString reason;
     if (!doc.setContent(bytes, &reason))
@@ -291,13 +356,9 @@ QDomDocument Parse_Xml_Bytes(const QByteArray& bytes, const QString& name)
     return doc;
 }
 
-QDomDocument Load_Xml_File(const QString& path)
+QDomDocument Load_Xml_File(const QString& path, Input_Kind kind)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        throw App_Error(QStringLiteral("Cannot read the file %1: %2")
-                            .arg(QDir::toNativeSeparators(path), f.errorString()));
-    return Parse_Xml_Bytes(f.readAll(), path);
+    return Parse_Xml_Bytes(Read_Input_File(path, kind), path);
 }
 
 QString Child_Text(const QDomNode& parent, const QString& name, bool* found)

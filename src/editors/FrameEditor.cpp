@@ -1,5 +1,6 @@
 #include "editors/FrameEditor.h"
 
+#include "editors/ChangedOnDisk.h"
 #include "editors/DbcPickerDialog.h"
 #include "editors/FrameCommands.h"
 #include "editors/FrameImport.h"
@@ -8,12 +9,14 @@
 #include "app/LocalSettings.h"
 #include "app/Settings.h"
 #include "app/UserInteraction.h"
+#include "configurations/InputLimits.h"
 #include "configurations/SafeFile.h"
 #include "language/ULanguage.h"
 #include "widgets/FrameGrid.h"
 
 #include <QAction>
 #include <QClipboard>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -33,6 +36,8 @@
 #include <QTimer>
 #include <QUndoStack>
 #include <QVBoxLayout>
+
+#include <optional>
 #include <functional>
 #include <memory>
 
@@ -626,8 +631,12 @@ void Frame_Editor::FormShow()
         this, [this](void*) { m_applying = false; });
     Frame_Batch batch(this);
     sga->Reset(sga->Row_Count(), Columns);
-    const Frame_Table_Content content =
-        Load_Frame_Table(m_kind, Shared.File_ParGen, Shared.*m_kind.file_path);
+    const QString path = Shared.*m_kind.file_path;
+    std::optional<Folder_Lock> reading(std::in_place, QFileInfo(path).absolutePath(),
+                                       Folder_Lock::Shared);
+    const Frame_Table_Content content = Load_Frame_Table(m_kind, Shared.File_ParGen, path);
+    m_stamp = File_Stamp::Of(path);
+    reading.reset();
     // Advice only: settings that cannot be read give the defaults, as for a missing file.
     try {
         m_context = Read_Frame_Context(Shared.File_ParGen);
@@ -733,8 +742,17 @@ void Frame_Editor::Btn_OKClick()
     const QList<Frame_Cells> rows = Rows();
     if (!Confirm_Rows_Left_Out(rows))
         return;
-    m_kind.write(Shared.*m_kind.file_path, rows);
-    accept();
+    const QString path = Shared.*m_kind.file_path;
+    switch (Save_Unless_Changed(path, m_stamp, [&] { m_kind.write(path, rows); })) {
+    case Save_Over::Write:
+        accept();
+        break;
+    case Save_Over::Reload:
+        FormShow();
+        break;
+    case Save_Over::Stay:
+        break;
+    }
 }
 
 bool Frame_Editor::Confirm_Rows_Left_Out(const QList<Frame_Cells>& rows)
@@ -901,7 +919,7 @@ void Frame_Editor::Import_Csv()
         return;
     Csv_Import in;
     try {
-        in = Read_Csv_Table(Read_Whole_File(path), path, Frame_Csv_Layout(m_kind));
+        in = Read_Csv_Table(Read_Input_File(path, Input_Kind::Csv), path, Frame_Csv_Layout(m_kind));
     } catch (const App_Error& e) {
         Ui().Error_Box(Msg(M::Cannot_Read) + e.text());
         return;

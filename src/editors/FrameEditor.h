@@ -1,5 +1,6 @@
 #pragma once
 
+#include "configurations/SafeFile.h"
 #include "editors/FrameTables.h"
 
 #include <QDialog>
@@ -112,6 +113,7 @@ private:
     const Frame_Table_Kind& m_kind;
     QList<Frame_Cells> m_loaded; // the rows as the opening filled them
     int m_fileRows = 0;          // rows the file held, also those the table could not take
+    File_Stamp m_stamp;          // the file as the opening read it
     QLabel* L_SW_Code = nullptr;
     QLabel* L_SW_Desc = nullptr;
     std::array<QPushButton*, 6> m_buttons{};

@@ -2,6 +2,7 @@
 
 #include "app/UComon.h"
 #include "app/UserInteraction.h"
+#include "editors/ChangedOnDisk.h"
 #include "editors/FrameTables.h"
 #include "editors/ParGenChecks.h"
 #include "editors/ParGenLayout.h"
@@ -9,6 +10,7 @@
 #include "widgets/AddressFields.h"
 
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -21,6 +23,7 @@
 #include <QToolButton>
 
 #include <limits>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -370,8 +373,12 @@ void TFParGen::setVisible(bool visible)
 void TFParGen::FormShow()
 {
     // Read everything before touching a control: a broken file leaves the window as it was.
+    std::optional<Folder_Lock> reading(std::in_place, QFileInfo(Shared.File_ParGen).absolutePath(),
+                                       Folder_Lock::Shared);
     const ParGen_Load load = Read_ParGen(Shared.File_ParGen);
     m_loadedReduced = Is_Device_Without_Ethernet(Shared.File_ParGen);
+    m_stamp = File_Stamp::Of(Shared.File_ParGen);
+    reading.reset();
     Show_Values(ParGen_As_Shown(load.values));
     Is_Change = false;
     Move_GroupBoxs();
@@ -444,8 +451,17 @@ void TFParGen::Btn_OKClick()
         const ParGen_Settings values = Values();
         if (!Confirm_Reduced_Tables(values))
             return;
-        Write_ParGen(Shared.File_ParGen, values);
-        accept();
+        switch (Save_Unless_Changed(Shared.File_ParGen, m_stamp,
+                                    [&] { Write_ParGen(Shared.File_ParGen, values); })) {
+        case Save_Over::Write:
+            accept();
+            break;
+        case Save_Over::Reload:
+            FormShow();
+            break;
+        case Save_Over::Stay:
+            break;
+        }
     });
 }
 

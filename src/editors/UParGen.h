@@ -1,6 +1,7 @@
 #pragma once
 
 #include "configurations/ConfigFiles.h"
+#include "configurations/SafeFile.h"
 
 #include <QDialog>
 
@@ -66,6 +67,7 @@ private:
     bool m_shownLoaded = false; // exec() has loaded the file for the showing it starts
     bool Is_Change = false;
     bool m_loadedReduced = false; // the stored file was for the device without Ethernet port
+    File_Stamp m_stamp;           // the file as the opening read it
     bool GB_Select_Device_Visible = true;
     bool GB_J1939_Visible = true;
     bool GB_DeviceNet_Slave_Visible = true;

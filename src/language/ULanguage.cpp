@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/UComon.h"
+#include "configurations/InputLimits.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -52,6 +53,7 @@ constexpr Default_Text Default_Texts[] = {
     {32, u"Tools"},
     {33, u"The program folder cannot be written. Configurations, firmware master files and "
          u"settings are kept in: "},
+    {34, u"The live check is not available in this build; a CAN log can be checked."},
     {100, u"Create New Configuration"},
     {101, u"Create New Configuration"},
     {102, u"Name of the new Configuration"},
@@ -522,6 +524,11 @@ constexpr Default_Text Default_Texts[] = {
     {849, u"Error! No configuration compiled in this update"},
     {850, u"Keys of the main window: Alt+1 or Ctrl+N new configuration, Ctrl+O open, Alt+2 to Alt+5 steps 2 to 5, F1 information, Ctrl+, options, Ctrl+Q close"},
     {851, u" (present)"},
+    {852, u"Another configurator is already running with this program folder; this one ends: "},
+    {853, u"This file was changed by another program after this window opened it: "},
+    {854, u"Save this window's values over it? (No: more choices)"},
+    {855, u"Load the file as it is now? The changes made in this window are lost. (No: back to the window)"},
+    {856, u"The name is too long; the most characters a name can have: "},
     {900, u"Row Already used. Do you want to overwrite the values?"},
     {901, u"Error in the Copy values!!! Copy a valid row before Paste it"},
     {902, u"Error!!! Copy a valid row before Paste it"},
@@ -740,7 +747,7 @@ void Apply_Lng_Line(const QString& line)
 bool Read_Lng_File(const QString& path)
 {
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    if (!f.open(QIODevice::ReadOnly) || f.size() > Input_Size_Limit(Input_Kind::Language))
         return false;
     const QString all = Decode_Lng_Bytes(f.readAll());
     // CR LF, LF or CR end a line.

@@ -188,7 +188,7 @@ QList<Report_Block> File_Blocks(const QString& confDir)
     out << Block(Report_Block::Kind::Heading, Msg(M::Bank_Files));
     QList<QStringList> rows;
     const QString binDir = Path_Join(confDir, QStringLiteral("bin"));
-    Recover_Bank_Files(binDir);
+    const Folder_Lock reading(binDir, Folder_Lock::Shared); // never half a pair
     // Named from the configuration folder, which the report names above.
     const auto hashRow = [&](const QString& relative) {
         const QString sha = File_Sha256(Path_Join(confDir, relative));

@@ -19,6 +19,11 @@ const Serial_Port_Lister& Serial_Ports();
 void Set_Serial_Port_Lister(const Serial_Port_Lister* lister);
 const Serial_Port_Lister& System_Serial_Ports();
 
+// Windows: the ports the registry lists under HKLM\HARDWARE\DEVICEMAP\SERIALCOMM (each value's
+// data is a port name), in port number order; what the windows list when the build has no Qt
+// Serial Port. Empty elsewhere.
+QStringList Registry_Com_Ports();
+
 // For the entries COM1 .. COM<count>: whether a port of that name exists (letter case aside).
 QList<bool> Present_Com_Ports(const QStringList& portNames, int count);
 

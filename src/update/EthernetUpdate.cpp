@@ -8,6 +8,7 @@
 #include "configurations/XmlFile.h"
 #include "language/ULanguage.h"
 #include "update/IcmpEcho.h"
+#include "update/NamedEvent.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -206,6 +207,8 @@ QString Update_Files_Problem(const Update_Request& r, const QString& dirMaster,
 Process_Launcher::Wait_Result Start_Program(const QString& NomeSW, const QString& Parameter,
                                             int limitMs, const std::function<void()>& whileWaiting)
 {
+    // The tool may open the event by name while we wait for it; nothing here signals it.
+    Named_Event event(QStringLiteral("HandleCed"));
     // An empty folder keeps the current one.
     Process_Launcher::Wait_Result r = Launcher().Start_And_Wait(
         NomeSW, QProcess::splitCommand(Parameter), QString(), limitMs, whileWaiting);

@@ -8,14 +8,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
-#include <QTemporaryDir>
 
-#include <algorithm>
-#include <cerrno>
 #include <cstring>
-#include <filesystem>
-#include <system_error>
+#include <exception>
+#include <limits>
+#include <memory>
 
 namespace {
 
@@ -37,33 +34,27 @@ QString Shown(const QString& path)
     return QDir::toNativeSeparators(path);
 }
 
+const QString Lock_Name = QStringLiteral("lock");
+
 // Firmware files run to megabytes: they stream through small buffers instead of being held
-// whole, which keeps the compose quick.
+// whole, which keeps the compose quick and its memory the same at any size.
 constexpr qsizetype Chunk = 256 * 1024;
 
-class Line_Reader final {
+} // namespace
+
+class Sx_Line_Reader final {
 public:
-    explicit Line_Reader(const QString& path) : m_file(path), m_buffer(Chunk, Qt::Uninitialized)
+    explicit Sx_Line_Reader(const QString& path) : m_file(path), m_buffer(Chunk, Qt::Uninitialized)
     {
         if (!m_file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
             Fail();
     }
 
-    // The number of lines; a last line without line end counts.
-    int Count_Lines()
-    {
-        int lines = 0;
-        char last = '\n';
-        qsizetype got;
-        while ((got = Fill()) > 0) {
-            lines += int(std::count(m_buffer.constData(), m_buffer.constData() + got, '\n'));
-            last = m_buffer.at(got - 1);
-        }
-        if (!m_file.seek(0))
-            Fail();
-        m_pos = m_end = 0;
-        return last == '\n' ? lines : lines + 1;
-    }
+    qint64 Size() const { return m_file.size(); }
+    // Bytes read from the file so far.
+    qint64 Read() const { return m_read; }
+    // Sees every block as it is read, before its lines are handed out.
+    std::function<void(const char*, qsizetype)> On_Block;
 
     // The next line without its CR LF or LF; valid until the next call.
     bool Next(const char*& line, qsizetype& length)
@@ -108,6 +99,9 @@ private:
         const qint64 got = m_file.read(m_buffer.data(), m_buffer.size());
         if (got < 0)
             Fail();
+        m_read += got;
+        if (got > 0 && On_Block)
+            On_Block(m_buffer.constData(), qsizetype(got));
         return qsizetype(got);
     }
 
@@ -122,108 +116,44 @@ private:
     QByteArray m_carry;
     qsizetype m_pos = 0;
     qsizetype m_end = 0;
+    qint64 m_read = 0;
 };
 
-// The files written here are intermediate: the result only ever appears by renaming a
-// completely written one, so a failed write never reaches it.
-class Line_Writer final {
+// Collects lines into blocks for the result's temporary file, which only reaches the result's
+// name once it is complete and checked.
+class Sx_Line_Writer final {
 public:
-    explicit Line_Writer(const QString& path) : m_file(path)
-    {
-        m_buffer.reserve(Chunk + 1024);
-        if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
-            Fail();
-    }
+    explicit Sx_Line_Writer(Atomic_File& file) : m_file(file), m_buffer(new char[Chunk]) {}
 
     void Line(const char* text, qsizetype length)
     {
-        m_buffer.append(text, length);
-        m_buffer.append("\r\n", 2);
-        if (m_buffer.size() >= Chunk)
+        Raw(text, length);
+        Raw("\r\n", 2);
+    }
+
+    // Text as it is, line ends included.
+    void Raw(const char* text, qsizetype length)
+    {
+        if (m_used + length > Chunk) {
             Flush();
+            if (length > Chunk)
+                return m_file.Write(text, length);
+        }
+        std::memcpy(m_buffer.get() + m_used, text, size_t(length));
+        m_used += length;
     }
 
-    // Text that already ends in CR LF.
-    void Lines(const QByteArray& text)
-    {
-        Flush();
-        Write(text.constData(), text.size());
-    }
-
-    void Close()
-    {
-        Flush();
-        m_file.close();
-        if (m_file.error() != QFileDevice::NoError)
-            Fail();
-    }
-
-private:
     void Flush()
     {
-        Write(m_buffer.constData(), m_buffer.size());
-        m_buffer.resize(0);
+        m_file.Write(m_buffer.get(), m_used);
+        m_used = 0;
     }
-
-    void Write(const char* data, qsizetype size)
-    {
-        // A write cut short by a full disk is retried, so that the next one names the reason.
-        while (size > 0) {
-            const qint64 n = m_file.write(data, size);
-            if (n < 0)
-                Fail();
-            if (n == 0)
-                Fail(QString::fromLocal8Bit(std::strerror(ENOSPC)));
-            data += n;
-            size -= qsizetype(n);
-        }
-    }
-
-    [[noreturn]] void Fail(const QString& reason = {}) const
-    {
-        throw App_Error(
-            QStringLiteral("Cannot write the file %1: %2")
-                .arg(Shown(m_file.fileName()), reason.isEmpty() ? m_file.errorString() : reason));
-    }
-
-    QFile m_file;
-    QByteArray m_buffer;
-};
-
-std::filesystem::path Fs_Path(const QString& path)
-{
-#ifdef Q_OS_WIN
-    return std::filesystem::path(path.toStdWString());
-#else
-    return std::filesystem::path(QFile::encodeName(path).toStdString());
-#endif
-}
-
-// Intermediate files only: both names lie in the private folder.
-void Rename_Intermediate(const QString& from, const QString& to)
-{
-    std::error_code ec;
-    std::filesystem::rename(Fs_Path(from), Fs_Path(to), ec);
-    if (ec)
-        throw App_Error(QStringLiteral("Cannot write the file %1: %2")
-                            .arg(Shown(to), QString::fromLocal8Bit(ec.message())));
-}
-
-const QString Lock_Name = QStringLiteral("lock");
-
-// Removes a file when the scope ends, however it ends.
-class Remove_At_Exit final {
-public:
-    explicit Remove_At_Exit(QString path) : m_path(std::move(path)) {}
-    ~Remove_At_Exit() { QFile::remove(m_path); }
-    Remove_At_Exit(const Remove_At_Exit&) = delete;
-    Remove_At_Exit& operator=(const Remove_At_Exit&) = delete;
 
 private:
-    QString m_path;
+    Atomic_File& m_file;
+    std::unique_ptr<char[]> m_buffer;
+    qsizetype m_used = 0;
 };
-
-} // namespace
 
 const Bank_Window& Bank_Of(int bank)
 {
@@ -283,15 +213,12 @@ void Sx_Composer::Message(const QString& text)
         On_Message(text);
 }
 
-void Sx_Composer::Progress(int value) const
+void Sx_Composer::Progress(qint64 value, bool end) const
 {
+    // A full bar tells that the pass is over, not that its last block was read.
+    const int maximum = int(m_maximum >> m_progress_shift);
     if (On_Progress)
-        On_Progress(value, m_maximum);
-}
-
-QString Sx_Composer::Stage_File(int stage) const
-{
-    return Work_Dir() + QStringLiteral("B%1.sx").arg(stage);
+        On_Progress(end ? maximum : qMin(int(value >> m_progress_shift), maximum - 1), maximum);
 }
 
 QString Sx_Composer::Work_Folder_Prefix(const QString& resultName)
@@ -299,171 +226,62 @@ QString Sx_Composer::Work_Folder_Prefix(const QString& resultName)
     return QLatin1Char('.') + resultName + QStringLiteral(".compose-");
 }
 
-int Sx_Composer::Merge_Bank(int bank, const QString& outName, const QString& input)
+QString Sx_Composer::Bank_Checks(int bank, const QString& input, QByteArray& image) const
 {
     const Bank_Window& window = Bank_Of(bank);
-    if (On_Progress)
-        On_Progress(0, 0);
-
-    const auto stop = [this](const QString& text) {
-        Message(text);
-        return -1;
-    };
-    if (!QFileInfo(input).isFile())
-        return stop(QStringLiteral("File *.Sx Not Found,Abort Procedure"));
+    if (!input.isEmpty() && !QFileInfo(input).isFile())
+        return QStringLiteral("File *.Sx Not Found,Abort Procedure");
     if (NomeFileSxNew.isEmpty())
-        return stop(QStringLiteral("File New *.Sx Not Found,Abort Procedure"));
+        return QStringLiteral("File New *.Sx Not Found,Abort Procedure");
     if (NomeDirBin.isEmpty() || !QFileInfo(NomeDirBin).isDir())
-        return stop(QStringLiteral("Directory Bin Not Found,Abort Procedure"));
+        return QStringLiteral("Directory Bin Not Found,Abort Procedure");
     // An interrupted write of the bank pair is completed or undone before either is read.
     Recover_File_Group(NomeDirBin);
     const QString imagePath = NomeDirBin + window.image;
     if (!QFileInfo(imagePath).isFile())
-        return stop(QStringLiteral("File %1 Not Found,Abort Procedure").arg(window.image));
-    const QByteArray image = Read_Whole_File(imagePath);
+        return QStringLiteral("File %1 Not Found,Abort Procedure").arg(window.image);
+    image = Read_Whole_File(imagePath);
     // Padding a short image would put undefined bytes into the device.
     if (image.size() < Bank_Size)
-        return stop(QStringLiteral("File %1 Too Short,Abort Procedure").arg(window.image));
+        return QStringLiteral("File %1 Too Short,Abort Procedure").arg(window.image);
     const QByteArray& expected = Expected_Images[size_t(bank)];
     if (!expected.isEmpty() && image.left(Bank_Size) != expected.left(Bank_Size))
-        return stop(QStringLiteral("File %1 Changed Since This Update Wrote It,Abort Procedure")
-                        .arg(window.image));
-    m_merged[size_t(bank)] = image.left(Bank_Size);
+        return QStringLiteral("File %1 Changed Since This Update Wrote It,Abort Procedure")
+            .arg(window.image);
+    image.truncate(Bank_Size);
+    return {};
+}
 
-    const QString binSxPath = Work_Dir() + QStringLiteral("Bin.sx");
-    const Remove_At_Exit binSxGone(binSxPath);
-    const QByteArray binSx = Render_Bank(image, window.first);
-    Line_Writer binSxFile(binSxPath);
-    binSxFile.Lines(binSx);
-    binSxFile.Close();
-
-    Line_Reader in(input);
-    Line_Writer out(Work_Dir() + outName);
-    m_maximum = Bank_Records + in.Count_Lines();
-
-    int value = 0;
-    bool merged = false;
-    bool unreadable = false;
-    bool ended = false; // an S9 line came
-    int result = -1;
-    const char* p = nullptr;
-    qsizetype length = 0;
-    while (in.Next(p, length)) {
-        Progress(++value);
-        if (length == 0)
-            continue;
-        if (length >= 2 && p[0] == 'S' && p[1] == '2') {
-            quint32 address = 0;
-            bool hex = length >= 10;
-            for (int i = 4; hex && i < 10; ++i) {
-                const int digit = Hex_Value(p[i]);
-                hex = digit >= 0;
-                address = address * 16 + quint32(qMax(digit, 0));
-            }
-            if (!hex) {
-                unreadable = true;
-                break;
-            }
-            if (address >= window.first && address <= window.last) {
-                if (!merged) {
-                    out.Lines(binSx);
-                    value += Bank_Records;
-                    Progress(value);
-                    merged = true;
-                }
-                continue;
-            }
-        } else if (length >= 2 && p[0] == 'S' && p[1] == '9') {
-            if (!ended)
-                result = merged ? 1 : 0;
-            ended = true;
-        }
-        out.Line(p, length);
+// A merging stage's outcome from what the pass saw, with the message of its stop.
+int Sx_Composer::Stage_Outcome(int bank, const Pass_Result& pass, const QString& inputName)
+{
+    const QString image = Bank_Of(bank).image;
+    int result = pass.result[size_t(bank)];
+    if (pass.unreadable) {
+        Message(QStringLiteral("File New Sx Not Create,Abort Procedure"));
+        result = -1;
+    } else if (result == 0 && pass.merged[size_t(bank)]) {
+        // The window's records only came after the end record.
+        Message(QStringLiteral("Address Window of %1 After End Record S9,Abort Procedure")
+                    .arg(image));
+        result = -1;
+    } else if (result == 0) {
+        Message(QStringLiteral("Address Window of %1 Not Found,Abort Procedure").arg(image));
+        result = -1;
+    } else if (result == -1) {
+        Message(QStringLiteral("No S9 Record in %1, No File Created,Abort Procedure")
+                    .arg(inputName));
     }
-    out.Close();
-    Progress(m_maximum);
-
-    if (unreadable)
-        return stop(QStringLiteral("File New Sx Not Create,Abort Procedure"));
-    // The window's records only came after the end record.
-    if (result == 0 && merged)
-        return stop(QStringLiteral("Address Window of %1 After End Record S9,Abort Procedure")
-                        .arg(window.image));
-    if (result == 0)
-        return stop(
-            QStringLiteral("Address Window of %1 Not Found,Abort Procedure").arg(window.image));
+    Stage_Result[size_t(bank)] = result;
     return result;
 }
 
-void Sx_Composer::Pass_On(int stage, const QString& input, const QString& output) const
-{
-    // The first stage's input is the source firmware, which must stay where it is.
-    if (stage == 1) {
-        QFile source(input);
-        if (!source.copy(output))
-            throw App_Error(QStringLiteral("Cannot write the file %1: %2")
-                                .arg(Shown(output), source.errorString()));
-        return;
-    }
-    Rename_Intermediate(input, output);
-}
-
-bool Sx_Composer::Put_Result(const QString& composed)
-{
-    Atomic_File result(Result_Path());
-    {
-        QFile in(composed);
-        if (!in.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-            throw App_Error(QStringLiteral("Cannot read the file %1: %2")
-                                .arg(Shown(composed), in.errorString()));
-        QByteArray block(Chunk, Qt::Uninitialized);
-        qint64 got;
-        while ((got = in.read(block.data(), block.size())) > 0)
-            result.Write(block.constData(), qsizetype(got));
-        if (got < 0)
-            throw App_Error(QStringLiteral("Cannot read the file %1: %2")
-                                .arg(Shown(composed), in.errorString()));
-    }
-    QFile::remove(composed);
-    result.Finish();
-    if (Verify) {
-        std::array<QByteArray, Bank_Count> images;
-        for (int b = 0; b < Bank_Count; ++b) {
-            if (Stage_Result[size_t(b)] == 1)
-                images[size_t(b)] = Expected_Images[size_t(b)].isEmpty()
-                                        ? m_merged[size_t(b)]
-                                        : Expected_Images[size_t(b)].left(Bank_Size);
-        }
-        // Read back from the disk: what the flash tool will get.
-        const QString reason = Verify_Composed(result.Temporary(), images);
-        if (!reason.isEmpty()) {
-            Message(QStringLiteral("Check of %1 Failed (%2),Abort Procedure")
-                        .arg(NomeFileSxNew, reason));
-            return false;
-        }
-    }
-    result.Put_In_Place();
-    return true;
-}
-
-// A killed compose leaves its private folder behind; its lock tells a live one from a dead one.
-void Sx_Composer::Remove_Stale_Work_Folders() const
-{
-    const QDir dir(NomeDirSxNew);
-    const QStringList found = dir.entryList({Work_Folder_Prefix(NomeFileSxNew) + QLatin1Char('*')},
-                                            QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
-    for (const QString& name : found) {
-        const QString path = dir.filePath(name);
-        if (!Lock_Abandoned(Path_Join(path, Lock_Name)))
-            continue;
-        QDir(path).removeRecursively();
-    }
-}
-
+// Every merging stage reads what the one before wrote and changes only its own window's
+// records, so one pass over the firmware makes what the stages would make one after the other.
+// A stage that stops ends the run: the earlier stages' outcomes decide which stop is told.
 bool Sx_Composer::Compose(const QString& firmware)
 {
     Stage_Result = {};
-    m_merged = {};
     m_messages = 0;
     if (NomeDirSxNew.isEmpty() || NomeFileSxNew.isEmpty()) {
         // Nowhere to write: the first stage's checks, before anything is written.
@@ -476,43 +294,195 @@ bool Sx_Composer::Compose(const QString& firmware)
     // Refused before anything is written, also for an administrator.
     Check_Writable(Result_Path());
     Remove_Stale_Work_Folders();
-    QTemporaryDir work(NomeDirSxNew + Work_Folder_Prefix(NomeFileSxNew) + QStringLiteral("XXXXXX"));
-    if (!work.isValid())
-        throw App_Error(QStringLiteral("Cannot write the file %1: %2")
-                            .arg(Shown(Result_Path()), work.errorString()));
-    QLockFile lock(work.filePath(Lock_Name));
-    lock.setStaleLockTime(0);
-    lock.tryLock(0);
-    struct Work_Gone {
-        QString& work;
-        QLockFile& lock;
-        ~Work_Gone()
-        {
-            lock.unlock();
-            work.clear();
-        }
-    } const gone{m_work, lock};
-    m_work = work.path() + QLatin1Char('/');
 
-    for (int stage = 1; stage <= Stage_Count; ++stage) {
-        const QString input = stage == 1 ? firmware : Stage_File(stage - 1);
-        const int bank = stage - 1;
-        if (bank < Bank_Count && Merge_Switch[size_t(bank)]) {
-            const int before = m_messages;
-            const int result = Merge_Bank(bank, QStringLiteral("B%1.sx").arg(stage), input);
-            Stage_Result[size_t(bank)] = result;
-            if (result == -1) {
-                if (m_messages == before)
-                    Message(QStringLiteral("No S9 Record in %1, No File Created,Abort Procedure")
-                                .arg(QFileInfo(input).fileName()));
+    // The checks of every merging stage come before the pass. Those of the first are told at
+    // once; a later stage's stop or error waits until the stages before it are known to pass.
+    std::array<QByteArray, Bank_Count> images;
+    std::array<bool, Bank_Count> merging{};
+    int first = -1;
+    int later = -1; // the first later stage whose checks stop it
+    QString laterStop;
+    std::exception_ptr laterError;
+    for (int bank = 0; bank < Bank_Count; ++bank) {
+        if (!Merge_Switch[size_t(bank)])
+            continue;
+        if (first < 0) {
+            first = bank;
+            for (int b = 0; b < bank; ++b)
+                Stage_Result[size_t(b)] = 0;
+            const QString stop = Bank_Checks(bank, bank == 0 ? firmware : QString(),
+                                             images[size_t(bank)]);
+            if (!stop.isEmpty()) {
+                Message(stop);
+                Stage_Result[size_t(bank)] = -1;
                 return false;
             }
-            if (stage > 1)
-                QFile::remove(input); // room on a small disk
         } else {
-            Pass_On(stage, input, Stage_File(stage));
+            try {
+                laterStop = Bank_Checks(bank, QString(), images[size_t(bank)]);
+            } catch (...) {
+                laterError = std::current_exception();
+            }
+            if (!laterStop.isEmpty() || laterError) {
+                later = bank;
+                break;
+            }
+        }
+        merging[size_t(bank)] = true;
+    }
+
+    Atomic_File result(Result_Path());
+    Sx_Line_Writer out(result);
+    Sx_Line_Reader in(firmware);
+    Bank_Images checked;
+    for (int b = 0; b < Bank_Count; ++b)
+        if (merging[size_t(b)])
+            checked[size_t(b)] = images[size_t(b)];
+    Record_Check check(checked);
+    const Pass_Result pass = first < 0 ? Copy_Pass(in, out, check)
+                                       : Merge_Pass(in, out, check, merging, images);
+    out.Flush();
+    Progress(m_maximum, true);
+
+    for (int stage = 1; stage <= Stage_Count; ++stage) {
+        const int bank = stage - 1;
+        if (bank == later) {
+            Stage_Result[size_t(bank)] = -1;
+            if (laterError)
+                std::rethrow_exception(laterError);
+            Message(laterStop);
+            return false;
+        }
+        if (bank < Bank_Count && merging[size_t(bank)]) {
+            const QString inputName =
+                stage == 1 ? QFileInfo(firmware).fileName() : QStringLiteral("B%1.sx").arg(bank);
+            if (Stage_Outcome(bank, pass, inputName) == -1)
+                return false;
+        } else {
             Stage_Result[size_t(bank)] = 0;
         }
     }
-    return Put_Result(Stage_File(Stage_Count));
+
+    if (Verify && !check.Passed()) {
+        // The reason is read back from the file: a refusal is rare and may take its time.
+        const QString reason = Verify_Composed(result.Temporary(), checked);
+        if (!reason.isEmpty()) {
+            Message(QStringLiteral("Check of %1 Failed (%2),Abort Procedure")
+                        .arg(NomeFileSxNew, reason));
+            return false;
+        }
+    }
+    result.Commit();
+    return true;
+}
+
+void Sx_Composer::Start_Progress(qint64 maximum)
+{
+    m_maximum = qMax<qint64>(maximum, 2);
+    m_progress_shift = 0;
+    while ((m_maximum >> m_progress_shift) > std::numeric_limits<int>::max() / 2)
+        ++m_progress_shift;
+    if (On_Progress)
+        On_Progress(0, 0);
+    Progress(0);
+}
+
+// No stage merges: the firmware is passed on byte for byte.
+Sx_Composer::Pass_Result Sx_Composer::Copy_Pass(Sx_Line_Reader& in, Sx_Line_Writer& out,
+                                                Record_Check& check)
+{
+    Start_Progress(in.Size());
+    in.On_Block = [&](const char* data, qsizetype size) {
+        out.Raw(data, size);
+        Progress(in.Read());
+    };
+    const char* p = nullptr;
+    qsizetype length = 0;
+    while (in.Next(p, length))
+        if (Verify)
+            check.Line(p, length);
+    return {};
+}
+
+Sx_Composer::Pass_Result Sx_Composer::Merge_Pass(Sx_Line_Reader& in, Sx_Line_Writer& out,
+                                                 Record_Check& check,
+                                                 const std::array<bool, Bank_Count>& merging,
+                                                 const std::array<QByteArray, Bank_Count>& images)
+{
+    std::array<QByteArray, Bank_Count> records;
+    qint64 generated = 0;
+    for (int b = 0; b < Bank_Count; ++b) {
+        if (merging[size_t(b)]) {
+            records[size_t(b)] = Render_Bank(images[size_t(b)], Bank_Of(b).first);
+            generated += records[size_t(b)].size();
+        }
+    }
+    Start_Progress(in.Size() + generated);
+    qint64 inserted = 0;
+    in.On_Block = [&](const char*, qsizetype) { Progress(in.Read() + inserted); };
+
+    Pass_Result pass;
+    bool ended = false; // an S9 line came
+    const char* p = nullptr;
+    qsizetype length = 0;
+    while (in.Next(p, length)) {
+        if (length == 0)
+            continue;
+        if (length >= 2 && p[0] == 'S' && p[1] == '2') {
+            quint32 address = 0;
+            bool hex = length >= 10;
+            for (int i = 4; hex && i < 10; ++i) {
+                const int digit = Hex_Value(p[i]);
+                hex = digit >= 0;
+                address = address * 16 + quint32(qMax(digit, 0));
+            }
+            if (!hex) {
+                pass.unreadable = true;
+                break;
+            }
+            int inside = -1;
+            for (int b = 0; b < Bank_Count; ++b)
+                if (merging[size_t(b)] && address >= Banks[b].first && address <= Banks[b].last)
+                    inside = b;
+            if (inside >= 0) {
+                if (!pass.merged[size_t(inside)]) {
+                    const QByteArray& text = records[size_t(inside)];
+                    out.Raw(text.constData(), text.size());
+                    if (Verify) {
+                        for (qsizetype at = 0; at < text.size(); at += Bank_Record_Line)
+                            check.Line(text.constData() + at, Bank_Record_Line - 2);
+                    }
+                    inserted += text.size();
+                    Progress(in.Read() + inserted);
+                    pass.merged[size_t(inside)] = true;
+                }
+                continue;
+            }
+        } else if (length >= 2 && p[0] == 'S' && p[1] == '9') {
+            if (!ended) {
+                for (int b = 0; b < Bank_Count; ++b)
+                    pass.result[size_t(b)] = pass.merged[size_t(b)] ? 1 : 0;
+            }
+            ended = true;
+        }
+        out.Line(p, length);
+        if (Verify)
+            check.Line(p, length);
+    }
+    return pass;
+}
+
+// A killed compose of an earlier version leaves its private folder behind; its lock tells a
+// live one from a dead one.
+void Sx_Composer::Remove_Stale_Work_Folders() const
+{
+    const QDir dir(NomeDirSxNew);
+    const QStringList found = dir.entryList({Work_Folder_Prefix(NomeFileSxNew) + QLatin1Char('*')},
+                                            QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+    for (const QString& name : found) {
+        const QString path = dir.filePath(name);
+        if (!Lock_Abandoned(Path_Join(path, Lock_Name)))
+            continue;
+        QDir(path).removeRecursively();
+    }
 }

@@ -22,6 +22,7 @@ inline constexpr int Bank_Count = 2;
 inline constexpr int Bank_Size = 0x4000;
 inline constexpr int Bank_Record_Bytes = 32;
 inline constexpr int Bank_Records = Bank_Size / Bank_Record_Bytes;
+inline constexpr int Bank_Record_Line = 78; // with CR LF
 inline constexpr int Stage_Count = 5;
 
 const Bank_Window& Bank_Of(int bank);
@@ -37,15 +38,19 @@ QByteArray Bank_Record(quint32 address, const char* data);
 // The first Bank_Size bytes of `image` as 512 S2 records from `first` on, each ending in CR LF.
 QByteArray Render_Bank(const QByteArray& image, quint32 first);
 
-// Merges the configuration images into a copy of the firmware, in five stages:
-// stage n merges bank n when its switch is on, otherwise passes its input on. Only banks 1
-// and 2 exist, so stages 3 to 5 always pass on. The stages work in a private folder beside the
-// result, created fresh and removed afterwards; the result is read back and checked
-// (Verify_Composed) before it replaces the previous one in one step.
-// The folders end with '/', as the window keeps them.
+class Record_Check;
+class Sx_Line_Reader;
+class Sx_Line_Writer;
+
+// Merges the configuration images into a copy of the firmware as five stages would, stage n
+// merging bank n when its switch is on and otherwise passing its input on; only banks 1 and 2
+// exist, so stages 3 to 5 always pass on. All merging stages are made in one pass over the
+// firmware, straight into a temporary file beside the result; its records are checked as they
+// are written (as Verify_Composed checks a file) before it replaces the previous result in
+// one step. The folders end with '/', as the window keeps them.
 class Sx_Composer final {
 public:
-    QString NomeDirSxNew;  // output folder, also of the intermediate files
+    QString NomeDirSxNew;  // output folder
     QString NomeFileSxNew; // result file name
     QString NomeDirBin;    // folder of the images; empty when there is none
     std::array<bool, Stage_Count> Merge_Switch{true, true, false, false, false};
@@ -57,40 +62,45 @@ public:
 
     // Plain messages of a stop, in the order they arise.
     std::function<void(const QString&)> On_Message;
-    // Progress of the running stage: value out of maximum (0: the maximum stays as it is).
+    // Progress of the compose: value out of maximum (0: a new maximum follows).
     std::function<void(int value, int maximum)> On_Progress;
-
-    // -1: the stage stopped (with a message, or silently when the input has no S9 line);
-    // 1: the bank was merged. The output goes into the private folder while Compose runs,
-    // else into NomeDirSxNew. Throws App_Error when a file cannot be read or written.
-    int Merge_Bank(int bank, const QString& outName, const QString& input);
 
     // Runs the five stages from `firmware`. True only when this run wrote the result file;
     // after a stop (always with a message) or an error (App_Error: a file that cannot be
-    // read or written, a read-only result or folder) the previous result stays as it was and
-    // the private folder is gone.
+    // read or written, a read-only result or folder) the previous result stays as it was.
     bool Compose(const QString& firmware);
 
-    // Per stage of the last Compose: the result of Merge_Bank, 0 for a stage that passed its
-    // input on, empty for a stage that did not run.
+    // Per stage of the last Compose: -1 when the stage stopped, 1 when it merged its bank,
+    // 0 for a stage that passed its input on, empty for a stage that did not run.
     std::array<std::optional<int>, Stage_Count> Stage_Result{};
 
     QString Result_Path() const { return NomeDirSxNew + NomeFileSxNew; }
 
-    // The name pattern of the private folders beside `result`.
+    // The name pattern of the private folders that earlier versions made beside `result`.
     static QString Work_Folder_Prefix(const QString& resultName);
 
 private:
+    // What the pass saw for each bank.
+    struct Pass_Result {
+        bool unreadable = false; // a line that cannot be examined ended the pass
+        std::array<bool, Bank_Count> merged{};
+        std::array<int, Bank_Count> result{-1, -1}; // at the first S9 line: merged or not
+    };
+
     void Message(const QString& text);
-    void Progress(int value) const;
-    QString Work_Dir() const { return m_work.isEmpty() ? NomeDirSxNew : m_work; }
-    QString Stage_File(int stage) const; // B1.sx .. B5.sx in the private folder
-    void Pass_On(int stage, const QString& input, const QString& output) const;
-    bool Put_Result(const QString& composed);
+    void Start_Progress(qint64 maximum);
+    void Progress(qint64 value, bool end = false) const;
+    // The checks of a merging stage before it reads its input (`input`: the firmware, empty
+    // for a stage that reads an earlier one's output). Empty, or the message of the stop.
+    QString Bank_Checks(int bank, const QString& input, QByteArray& image) const;
+    int Stage_Outcome(int bank, const Pass_Result& pass, const QString& inputName);
+    Pass_Result Copy_Pass(Sx_Line_Reader& in, Sx_Line_Writer& out, Record_Check& check);
+    Pass_Result Merge_Pass(Sx_Line_Reader& in, Sx_Line_Writer& out, Record_Check& check,
+                           const std::array<bool, Bank_Count>& merging,
+                           const std::array<QByteArray, Bank_Count>& images);
     void Remove_Stale_Work_Folders() const;
 
-    int m_maximum = 0;
+    qint64 m_maximum = 0;
+    int m_progress_shift = 0; // keeps the progress within an int
     int m_messages = 0;
-    QString m_work; // the private folder of the running Compose, with '/'
-    std::array<QByteArray, Bank_Count> m_merged; // the images the stages merged
 };

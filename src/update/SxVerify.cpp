@@ -1,11 +1,15 @@
 #include "update/SxVerify.h"
 
 #include "app/UComon.h"
+#include "configurations/TextToInt.h"
 
 #include <QDir>
 #include <QFile>
 
+#include <QtEndian>
+
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -143,4 +147,135 @@ QString Verify_Composed(const QString& path, const Bank_Images& images)
         }
     }
     return {};
+}
+
+namespace {
+
+// The value of every pair of characters read as two hexadecimal digits, either case, and -1
+// for a pair that is not: one look-up per byte of a record.
+struct Hex_Pairs {
+    qint16 value[1 << 16];
+    constexpr Hex_Pairs() : value()
+    {
+        for (int high = 0; high < 256; ++high) {
+            for (int low = 0; low < 256; ++low) {
+                const int h = Hex_Value(char(high)), l = Hex_Value(char(low));
+                // The first character is the lower byte of a little-endian load.
+                value[low << 8 | high] = qint16(h < 0 || l < 0 ? -1 : h * 16 + l);
+            }
+        }
+    }
+};
+constexpr Hex_Pairs Pairs_Table;
+
+// The longest record: a byte count of 255 and the count byte itself.
+constexpr int Max_Record_Bytes = 256;
+
+} // namespace
+
+Record_Check::Record_Check(const Bank_Images& images)
+{
+    for (int b = 0; b < Bank_Count; ++b) {
+        const QByteArray& image = images[size_t(b)];
+        if (image.isEmpty())
+            continue;
+        if (image.size() < Bank_Size)
+            Fail();
+        Window& w = m_windows[size_t(m_window_count++)];
+        w.first = Bank_Of(b).first;
+        w.image = image.left(Bank_Size);
+        w.content = QByteArray(Bank_Size, '\0');
+        w.covered = QByteArray(Bank_Size, '\0');
+    }
+}
+
+void Record_Check::Line(const char* text, qsizetype length)
+{
+    if (m_failed || length < 2 || (text[0] != 'S' && text[0] != 's') || text[1] < '0' ||
+        text[1] > '9')
+        return;
+    const int type = text[1] - '0';
+    const int addressBytes = Address_Bytes(type);
+    const qsizetype digits = length - 2;
+    if (addressBytes == 0 || digits < 2 || digits % 2 != 0 || digits > 2 * Max_Record_Bytes)
+        return Fail();
+    quint8 bytes[Max_Record_Bytes];
+    const char* p = text + 2;
+    const qsizetype count = digits / 2;
+    const qint16* pairs = Pairs_Table.value;
+    int bad = 0;
+    unsigned sum = 0;
+    for (qsizetype i = 0; i < count; ++i) {
+        quint16 pair;
+        std::memcpy(&pair, p + 2 * i, 2);
+        const int value = pairs[qFromLittleEndian(pair)];
+        bad |= value;
+        bytes[i] = quint8(value);
+        sum += quint8(value);
+    }
+    if (bad < 0 || bytes[0] != count - 1 || bytes[0] < addressBytes + 1)
+        return Fail();
+    sum -= bytes[count - 1];
+    if (quint8(~sum) != bytes[count - 1])
+        return Fail();
+    if (type < 1 || type > 3)
+        return;
+    quint64 address = 0;
+    for (int i = 1; i <= addressBytes; ++i)
+        address = address << 8 | bytes[i];
+    const qsizetype dataAt = 1 + addressBytes;
+    const qsizetype data = count - 1 - dataAt;
+    if (data > 0)
+        Take(address, address + quint64(data), bytes + dataAt);
+}
+
+void Record_Check::Take(quint64 first, quint64 end, const quint8* data)
+{
+    // Records mostly follow each other: the run that the last one joined is tried first.
+    auto next = m_runs.end();
+    if (m_last != m_runs.end() && m_last->second == first) {
+        next = std::next(m_last);
+    } else {
+        next = m_runs.upper_bound(first);
+        if (next != m_runs.begin()) {
+            const auto before = std::prev(next);
+            if (before->second > first)
+                return Fail();
+            m_last = before->second == first ? before : m_runs.end();
+        } else {
+            m_last = m_runs.end();
+        }
+    }
+    if (next != m_runs.end() && next->first < end)
+        return Fail();
+    if (m_last == m_runs.end())
+        m_last = m_runs.emplace_hint(next, first, end);
+    else
+        m_last->second = end;
+    if (next != m_runs.end() && next->first == end) {
+        m_last->second = next->second;
+        m_runs.erase(next);
+    }
+
+    for (int i = 0; i < m_window_count; ++i) {
+        Window& w = m_windows[size_t(i)];
+        const quint64 from = qMax<quint64>(first, w.first);
+        const quint64 to = qMin<quint64>(end, w.first + Bank_Size);
+        for (quint64 a = from; a < to; ++a) {
+            w.content[qsizetype(a - w.first)] = char(data[a - first]);
+            w.covered[qsizetype(a - w.first)] = 1;
+        }
+    }
+}
+
+bool Record_Check::Passed()
+{
+    if (m_failed)
+        return false;
+    for (int i = 0; i < m_window_count; ++i) {
+        const Window& w = m_windows[size_t(i)];
+        if (w.covered.contains('\0') || w.content != w.image)
+            return false;
+    }
+    return true;
 }

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <array>
+#include <map>
 
 // What each bank window of a composed firmware must hold: the first Bank_Size bytes of the
 // image; an empty entry leaves that window unchecked.
@@ -18,3 +19,32 @@ using Bank_Images = std::array<QByteArray, Bank_Count>;
 // Returns the reason of the first failure ("line 12: wrong checksum"), empty when it passes.
 // Throws App_Error when the file cannot be read.
 QString Verify_Composed(const QString& path, const Bank_Images& images);
+
+// The same checks made on the lines while they are written, for the verdict alone: Passed()
+// is true exactly when Verify_Composed would find nothing. Memory stays small for any file:
+// the addresses given so far are kept as runs of consecutive records.
+class Record_Check final {
+public:
+    explicit Record_Check(const Bank_Images& images);
+
+    // One line of the file without its line end, in file order.
+    void Line(const char* text, qsizetype length);
+    bool Passed();
+
+private:
+    void Fail() { m_failed = true; }
+    void Take(quint64 first, quint64 end, const quint8* data);
+
+    struct Window {
+        quint64 first = 0;
+        QByteArray image;
+        QByteArray content;
+        QByteArray covered;
+    };
+    std::array<Window, Bank_Count> m_windows;
+    int m_window_count = 0;
+    // Disjoint address runs, first -> one past the last, with touching runs joined.
+    std::map<quint64, quint64> m_runs;
+    std::map<quint64, quint64>::iterator m_last = m_runs.end();
+    bool m_failed = false;
+};

@@ -1,6 +1,8 @@
 #include "update/ComPorts.h"
 
+#ifdef SW38591_HAVE_SERIALPORT
 #include <QSerialPortInfo>
+#endif
 
 namespace {
 
@@ -8,10 +10,14 @@ class System_Lister final : public Serial_Port_Lister {
 public:
     QStringList Port_Names() const override
     {
+#ifdef SW38591_HAVE_SERIALPORT
         QStringList names;
         for (const QSerialPortInfo& p : QSerialPortInfo::availablePorts())
             names.append(p.portName());
         return names;
+#else
+        return Registry_Com_Ports();
+#endif
     }
 };
 

@@ -3,6 +3,7 @@
 #include "support/TestSupport.h"
 #include "update/SxComposer.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QLockFile>
@@ -43,6 +44,100 @@ enum Tweak {
     Swapped_Bank1 = 32,
 };
 
+// What the five stages made one after the other before they became one pass, for a firmware
+// that no stage stops on: each merging stage rewrites the whole text.
+QByteArray Staged_Compose(const QByteArray& firmware, const QByteArray& bank1,
+                          const QByteArray& bank2)
+{
+    const struct {
+        quint32 first;
+        QByteArray records;
+    } stages[] = {{0x388000, Join_Lines(Window_Lines(bank1, 0x388000))},
+                  {0x398000, Join_Lines(Window_Lines(bank2, 0x398000))}};
+    QByteArray text = firmware;
+    for (const auto& stage : stages) {
+        QByteArray out;
+        out.reserve(text.size() + stage.records.size());
+        bool merged = false;
+        for (qsizetype from = 0; from < text.size();) {
+            qsizetype to = text.indexOf('\n', from);
+            if (to < 0)
+                to = text.size();
+            QByteArray line = text.mid(from, to - from);
+            from = to + 1;
+            if (line.endsWith('\r'))
+                line.chop(1);
+            if (line.isEmpty())
+                continue;
+            if (line.startsWith("S2")) {
+                const quint32 address = line.mid(4, 6).toUInt(nullptr, 16);
+                if (address >= stage.first && address < stage.first + 0x4000) {
+                    if (!merged)
+                        out += stage.records;
+                    merged = true;
+                    continue;
+                }
+            }
+            out += line + "\r\n";
+        }
+        text = out;
+    }
+    return text;
+}
+
+// A firmware made by srec_cat of about `megabytes`, its records of 32 bytes running through
+// both windows, with CR LF line ends and the end record S9, as the flash tool's firmware.
+QByteArray Generated_Firmware(const QString& srecCat, int megabytes)
+{
+    const qint64 data = qint64(megabytes) * 1024 * 1024 * 32 / 78;
+    const qint64 first = qMax<qint64>(0, 0x388000 - data / 2);
+    const qint64 end = qBound(qint64(0x39C000), first + data, qint64(0x1000000));
+    QProcess p;
+    p.start(srecCat, {QStringLiteral("-generate"), QString::number(first), QString::number(end),
+                      QStringLiteral("-repeat-string"), QStringLiteral("not anybody's firmware "),
+                      QStringLiteral("-o"), QStringLiteral("-"),
+                      QStringLiteral("-address-length=3"), QStringLiteral("-obs=32")});
+    if (!p.waitForFinished(120000) || p.exitCode() != 0)
+        return {};
+    QByteArray text = p.readAllStandardOutput();
+    QByteArray out;
+    out.reserve(text.size() + text.size() / 70);
+    for (const QByteArray& line : text.split('\n')) {
+        if (!line.isEmpty() && !line.startsWith("S5"))
+            out += line + "\r\n";
+    }
+    return out + "S9030000FC\r\n";
+}
+
+// A firmware with every kind of line the stages treat apart: both line ends, empty lines, a
+// line that is no record, S1, S3, S5 and lower-case records, and the window records out of
+// order.
+QByteArray Mixed_Firmware()
+{
+    QByteArray text = Srec_Line("S0", 2, 0, "mixed") + "\r\n";
+    for (quint32 a = 0; a < 0x2000; a += 16)
+        text += Srec_Line("S1", 2, a, Pattern_Image(16, int(a))) + "\r\n";
+    text += "not a record\r\n";
+    const auto range = [&text](quint32 first, quint32 end) {
+        for (quint32 a = first; a < end; a += 32) {
+            text += S2_Line(a, Pattern_Image(32, int(a / 32)));
+            text += (a / 32) % 7 == 0 ? "\n" : "\r\n";
+            if ((a / 32) % 50 == 0)
+                text += "\r\n";
+        }
+    };
+    range(0x380000, 0x388000);
+    text += S2_Line(0x38A000) + "\r\n" + S2_Line(0x388000) + "\n" + S2_Line(0x38BFE0) + "\r\n";
+    text += "s2" + S2_Line(0x200000).mid(2) + "\r\n";
+    text += Srec_Line("S3", 4, 0x01000000, QByteArray(16, '\x33')) + "\r\n";
+    range(0x38C000, 0x398000);
+    text += S2_Line(0x39BFE0) + "\r\n" + S2_Line(0x398000) + "\r\n";
+    range(0x39C000, 0x3A0000);
+    text += Srec_Line("S5", 2, 2000, {}) + "\r\n";
+    text += Srec_Line("S9", 2, 0, {}) + "\r\n\r\n";
+    return text;
+}
+
 // Everything in a folder, hidden entries included.
 QStringList Entries(const QString& dir)
 {
@@ -71,6 +166,9 @@ private Q_SLOTS:
     void firstStageOffKeepsTheFirmware();
     void progress();
     void srecCatReadsTheResult();
+    void sameAsTheStages_data();
+    void sameAsTheStages();
+    void sameBytesAsBefore();
 };
 
 void tst_SxComposer::bankRecord_data()
@@ -434,8 +532,8 @@ void tst_SxComposer::fullDisk_data()
 {
     // Free room as a share of the size of the result.
     QTest::addColumn<double>("room");
-    QTest::newRow("no room for the first stage") << 0.5;
-    QTest::newRow("no room for the second stage") << 1.5;
+    QTest::newRow("no room for half the result") << 0.5;
+    QTest::newRow("no room for the end of the result") << 0.99;
 }
 
 void tst_SxComposer::fullDisk()
@@ -498,7 +596,10 @@ void tst_SxComposer::firstStageOffKeepsTheFirmware()
 void tst_SxComposer::progress()
 {
     Compose_Fixture f;
-    const QByteArrayList fw = Synthetic_Firmware();
+    QByteArrayList fw = Synthetic_Firmware();
+    // Several read blocks' worth, so that the bar moves on the way.
+    for (quint32 i = 0; i < 10000; ++i)
+        fw.insert(1, S2_Line(0x100000 + 32 * i));
     Compose_Fixture::Write(f.firmware, Join_Lines(fw));
     Sx_Composer c = f.Composer();
     QList<QPair<int, int>> steps;
@@ -506,23 +607,19 @@ void tst_SxComposer::progress()
 
     QVERIFY(c.Compose(f.firmware));
 
-    // Stage 2 reads stage 1's output: two window records became 512.
-    const int firstMaximum = 512 + int(fw.size());
-    const int secondMaximum = 512 + int(fw.size()) - 2 + 512;
-    QList<int> ends;
+    // One run of the bar from 0 to its end, which only the end of the compose reaches.
+    QVERIFY(steps.size() > 3);
+    QCOMPARE(steps.first(), qMakePair(0, 0));
+    const int maximum = steps.last().second;
+    QVERIFY(maximum > 0);
     int last = 0;
-    for (const auto& [value, maximum] : steps) {
-        if (maximum == 0) {
-            QCOMPARE(value, 0);
-            last = 0;
-            continue;
-        }
-        QVERIFY(value >= last && value <= maximum);
-        last = value;
-        if (value == maximum && (ends.isEmpty() || ends.last() != maximum))
-            ends.append(maximum);
+    for (qsizetype i = 1; i < steps.size(); ++i) {
+        QCOMPARE(steps[i].second, maximum);
+        QVERIFY(steps[i].first >= last);
+        QVERIFY(steps[i].first < maximum || i == steps.size() - 1);
+        last = steps[i].first;
     }
-    QCOMPARE(ends, (QList<int>{firstMaximum, secondMaximum}));
+    QCOMPARE(last, maximum);
 }
 
 void tst_SxComposer::srecCatReadsTheResult()
@@ -554,6 +651,73 @@ void tst_SxComposer::srecCatReadsTheResult()
         QCOMPARE(p.exitCode(), 0);
         QCOMPARE(Read_All(out), w.image);
     }
+}
+
+void tst_SxComposer::sameAsTheStages_data()
+{
+    QTest::addColumn<int>("megabytes");
+    QTest::newRow("1 MB") << 1;
+    // Slow: only when asked for (SW38591_LARGE_FIRMWARE=1).
+    QTest::newRow("4 MB") << 4;
+    QTest::newRow("10 MB") << 10;
+    QTest::newRow("40 MB") << 40;
+}
+
+void tst_SxComposer::sameAsTheStages()
+{
+    QFETCH(int, megabytes);
+    if (megabytes > 1 && qEnvironmentVariableIntValue("SW38591_LARGE_FIRMWARE") == 0)
+        QSKIP("large firmware only with SW38591_LARGE_FIRMWARE=1");
+    const QString srecCat = QStandardPaths::findExecutable(QStringLiteral("srec_cat"));
+    if (srecCat.isEmpty())
+        QSKIP("srec_cat (Debian package srecord) is not installed");
+
+    Compose_Fixture f;
+    const QByteArray firmware = Generated_Firmware(srecCat, megabytes);
+    QVERIFY(firmware.size() > megabytes * 1000 * 1000);
+    Compose_Fixture::Write(f.firmware, firmware);
+    Sx_Composer c = f.Composer();
+    QVERIFY(c.Compose(f.firmware));
+    QVERIFY(f.messages.isEmpty());
+
+    const QByteArray composed = Read_All(f.result);
+    const QByteArray staged = Staged_Compose(firmware, f.bank1, f.bank2);
+    QCOMPARE(composed.size(), staged.size());
+    QVERIFY(composed == staged);
+
+    // srec_cat's own merge holds the same data at the same addresses.
+    const QString merged = f.root.filePath(QStringLiteral("srec_cat.sx"));
+    QProcess p;
+    p.start(srecCat, {f.firmware, QStringLiteral("-exclude"), QStringLiteral("0x388000"),
+                      QStringLiteral("0x38C000"), QStringLiteral("-exclude"),
+                      QStringLiteral("0x398000"), QStringLiteral("0x39C000"),
+                      f.bin + QStringLiteral("/bank1.bin"), QStringLiteral("-binary"),
+                      QStringLiteral("-offset"), QStringLiteral("0x388000"),
+                      f.bin + QStringLiteral("/bank2.bin"), QStringLiteral("-binary"),
+                      QStringLiteral("-crop"), QStringLiteral("0"), QStringLiteral("0x4000"),
+                      QStringLiteral("-offset"), QStringLiteral("0x398000"), QStringLiteral("-o"),
+                      merged, QStringLiteral("-address-length=3"), QStringLiteral("-obs=32")});
+    QVERIFY(p.waitForFinished(120000));
+    QCOMPARE(p.exitCode(), 0);
+    const QString srecCmp = QStandardPaths::findExecutable(QStringLiteral("srec_cmp"));
+    QVERIFY(!srecCmp.isEmpty());
+    QCOMPARE(QProcess::execute(srecCmp, {f.result, merged}), 0);
+}
+
+void tst_SxComposer::sameBytesAsBefore()
+{
+    Compose_Fixture f;
+    const QByteArray firmware = Mixed_Firmware();
+    Compose_Fixture::Write(f.firmware, firmware);
+    Sx_Composer c = f.Composer();
+    QVERIFY(c.Compose(f.firmware));
+    QVERIFY(f.messages.isEmpty());
+
+    const QByteArray composed = Read_All(f.result);
+    QCOMPARE(composed, Staged_Compose(firmware, f.bank1, f.bank2));
+    // The result that the composer wrote, stage after stage, before it made them in one pass.
+    QCOMPARE(QCryptographicHash::hash(composed, QCryptographicHash::Sha256).toHex(),
+             QByteArray("297ef21a8ea1ff6d6a39e359092725fd7f33ccb656be7f949be7be082b3bfdde"));
 }
 
 QTEST_GUILESS_MAIN(tst_SxComposer)

@@ -3,6 +3,7 @@
 #include "update/SxVerify.h"
 
 #include <QFile>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -33,6 +34,35 @@ QByteArray Bad_Checksum(const QByteArray& record)
     return r;
 }
 
+// The verdict of Record_Check fed with the lines of `file` as Verify_Composed splits them.
+bool Passes_While_Written(const QByteArray& file, const Bank_Images& images)
+{
+    Record_Check check(images);
+    for (qsizetype from = 0; from < file.size();) {
+        qsizetype to = file.indexOf('\n', from);
+        if (to < 0)
+            to = file.size();
+        qsizetype length = to - from;
+        if (length > 0 && file.at(to - 1) == '\r')
+            --length;
+        check.Line(file.constData() + from, length);
+        from = to + 1;
+    }
+    return check.Passed();
+}
+
+QString Verified(const QByteArray& file, const Bank_Images& images)
+{
+    // A fresh file each time: rewriting one in place makes some file systems wait for the disk.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("New_sx38591.sx"));
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(file) != file.size())
+        qFatal("cannot write %s", qPrintable(path));
+    f.close();
+    return Verify_Composed(path, images);
+}
+
 } // namespace
 
 class tst_SxVerify final : public QObject {
@@ -42,6 +72,7 @@ private Q_SLOTS:
     void verify_data();
     void verify();
     void unreadableFile();
+    void checkWhileWrittenAgrees();
 };
 
 void tst_SxVerify::verify_data()
@@ -127,16 +158,10 @@ void tst_SxVerify::verify()
     QFETCH(bool, checkWindows);
     QFETCH(QString, reason);
 
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("New_sx38591.sx"));
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(file);
-    f.close();
-
     const Bank_Images images =
         checkWindows ? Bank_Images{Image1, Image2 + QByteArray(2048, '\xEE')} : Bank_Images{};
-    QCOMPARE(Verify_Composed(path, images), reason);
+    QCOMPARE(Verified(file, images), reason);
+    QCOMPARE(Passes_While_Written(file, images), reason.isEmpty());
 }
 
 void tst_SxVerify::unreadableFile()
@@ -150,6 +175,73 @@ void tst_SxVerify::unreadableFile()
         QVERIFY2(e.text().startsWith(QStringLiteral("Cannot read the file ")),
                  qPrintable(e.text()));
     }
+}
+
+// The check made while the compose writes must pass exactly the files that the read-back check
+// passes, since the read-back only runs to name the reason of a refusal.
+void tst_SxVerify::checkWhileWrittenAgrees()
+{
+    const QByteArray s0 = Srec_Line("S0", 2, 0, "hdr");
+    const QByteArray s9 = Srec_Line("S9", 2, 0, {});
+    QByteArrayList sound{s0};
+    for (quint32 a = 0x387F00; a < 0x388000; a += 32)
+        sound.append(S2_Line(a));
+    sound += Window_Lines(Image1, 0x388000);
+    sound += Window_Lines(Image2, 0x398000);
+    sound.append(Srec_Line("S1", 2, 0x2000, QByteArray(16, '\x01')));
+    sound.append(s9);
+    const QByteArrayList extras{
+        Srec_Line("S3", 4, 0x0038A000, QByteArray(4, '\x03')),
+        Srec_Line("S1", 2, 0x1FF8, QByteArray(8, '\x02')),
+        Srec_Line("S5", 2, 7, {}),
+        S2_Line(0x38C000),
+        "s" + S2_Line(0x100000).mid(1),
+        "S4030000FC",
+        "",
+        "no record",
+    };
+    const char digits[] = "0123456789ABCDEFabcdefGS \r";
+
+    QRandomGenerator random(28);
+    int passed = 0;
+    for (int round = 0; round < 600; ++round) {
+        QByteArrayList lines = sound;
+        const int edits = random.bounded(4);
+        for (int e = 0; e < edits; ++e) {
+            const int at = random.bounded(int(lines.size()));
+            QByteArray& line = lines[at];
+            switch (random.bounded(6)) {
+            case 0: // one character changed
+                if (!line.isEmpty())
+                    line[random.bounded(int(line.size()))] =
+                        digits[random.bounded(int(sizeof digits - 1))];
+                break;
+            case 1: // a record moved elsewhere
+                lines.insert(random.bounded(int(lines.size())), lines.takeAt(at));
+                break;
+            case 2:
+                lines.removeAt(at);
+                break;
+            case 3: // a record given twice
+                lines.insert(random.bounded(int(lines.size())), line);
+                break;
+            case 4:
+                lines.insert(at, extras[random.bounded(int(extras.size()))]);
+                break;
+            default: // cut short
+                line.chop(random.bounded(1, 4));
+                break;
+            }
+        }
+        const QByteArray file = Join_Lines(lines, random.bounded(2) ? "\r\n" : "\n");
+        const Bank_Images images = random.bounded(4) ? Bank_Images{Image1, Image2} : Bank_Images{};
+        const QString reason = Verified(file, images);
+        QVERIFY2(Passes_While_Written(file, images) == reason.isEmpty(),
+                 qPrintable(QStringLiteral("round %1: %2").arg(round).arg(reason)));
+        passed += reason.isEmpty();
+    }
+    // Both verdicts were met often enough to mean something.
+    QVERIFY2(passed > 30 && passed < 570, qPrintable(QString::number(passed)));
 }
 
 QTEST_GUILESS_MAIN(tst_SxVerify)

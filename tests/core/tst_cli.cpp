@@ -73,7 +73,8 @@ private Q_SLOTS:
         QTest::newRow("export --help")
             << QStringList{"export", "--help"} << 0
             << QByteArray(
-                   "Usage: sw38591-cli export CONF_DIR --table receive|transmit --csv FILE\n")
+                   "Usage: sw38591-cli export CONF_DIR --table receive|transmit --csv FILE "
+                   "[--separator comma|semicolon]\n")
             << QByteArray();
         QTest::newRow("help alone")
             << QStringList{"help"} << 0 << QByteArray("Usage: sw38591-cli COMMAND") << QByteArray();

@@ -315,6 +315,46 @@ private Q_SLOTS:
         QVERIFY(r.firstChildElement("d").firstChild().isNull());
     }
 
+    // Blank-only values are found however the file is written.
+    void blank_only_texts_in_any_form_data()
+    {
+        QTest::addColumn<QByteArray>("xml");
+        QTest::addColumn<QString>("text"); // of element "v"
+        QTest::addColumn<int>("children"); // of element "v"
+        QTest::newRow("none") << QByteArray("<r><v>1</v><w/></r>") << "1" << 1;
+        QTest::newRow("on one line") << QByteArray("<r><v>  </v></r>") << "  " << 1;
+        QTest::newRow("after an attribute holding '>'")
+            << QByteArray("<r><v a=\">\"> </v></r>") << " " << 1;
+        QTest::newRow("indented file, values filled")
+            << QByteArray("<r>\n  <v>1</v>\n  <w/>\n</r>\n") << "1" << 1;
+        QTest::newRow("indented file, blank value")
+            << QByteArray("<r>\n  <v>\n  </v>\n</r>\n") << "\n  " << 1;
+        QTest::newRow("empty-element tag before an end tag")
+            << QByteArray("<r><v><x/> </v></r>") << "" << 1;
+        // The DOM keeps no text for a character reference here.
+        QTest::newRow("character reference") << QByteArray("<r><v>&#32;</v></r>") << "" << 0;
+        QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBF<r><v>\t</v></r>") << "\t" << 1;
+        QTest::newRow("declared Latin-1")
+            << QByteArray("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><r><v> </v></r>") << " "
+            << 1;
+        QTest::newRow("declared UTF-16")
+            << QByteArray("\xFF\xFE") +
+                   QByteArray(reinterpret_cast<const char*>(u"<r><v> </v></r>"), 30)
+            << " " << 1;
+        QTest::newRow("comment looking like a blank element")
+            << QByteArray("<r><!-- <v> </v> --><v>2</v></r>") << "2" << 1;
+    }
+    void blank_only_texts_in_any_form()
+    {
+        QFETCH(QByteArray, xml);
+        QFETCH(QString, text);
+        QFETCH(int, children);
+        const QDomDocument doc = Parse_Xml_Bytes(xml, QStringLiteral("x.xml"));
+        const QDomElement v = doc.documentElement().firstChildElement("v");
+        QCOMPARE(v.text(), text);
+        QCOMPARE(v.childNodes().count(), children);
+    }
+
     void failed_write_keeps_old_file()
     {
         Program_Folder folder;

@@ -236,6 +236,10 @@ private Q_SLOTS:
                    "BO_ 1 M: 8 A\n SG_ S : 0|8@1- (1E-400,-1E+400) [-2e999|1.7976931348623157e308] "
                    "\"\" X\n")
             << QStringList{"M"} << 3;
+        QTest::newRow("value description beyond 64 bits")
+            << QByteArray("BO_ 1 M: 8 A\n SG_ S : 0|8@1+ (1,0) [0|1] \"\" X\n"
+                          "VAL_ 1 S 1E+400 \"far\" 1 \"one\" ;\n")
+            << QStringList{"M"} << 2;
     }
 
     void sections()

@@ -35,7 +35,7 @@ private Q_SLOTS:
             QVERIFY(!t.isEmpty());
             used += t != QLatin1String(" ");
         }
-        QCOMPARE(used, 514);
+        QCOMPARE(used, 595);
     }
 
     void line_data()

@@ -29,10 +29,13 @@ QString Error_Of(const std::function<void()>& f)
     return {};
 }
 
+// Everything but the folder's lock, which stays for good.
 QStringList Entries(const QString& dir)
 {
-    return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
-                               QDir::Name);
+    QStringList names = QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                                            QDir::Name);
+    names.removeAll(Folder_Lock_Name);
+    return names;
 }
 
 } // namespace

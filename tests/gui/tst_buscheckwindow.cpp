@@ -8,9 +8,11 @@
 #include "support/TestSupport.h"
 #include "widgets/FrameGrid.h"
 
+#ifdef SW38591_HAVE_SERIALBUS
 #include <QCanBus>
 #include <QCanBusDevice>
 #include <QCanBusFrame>
+#endif
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
@@ -209,6 +211,27 @@ private Q_SLOTS:
                  qPrintable(fx.ui.boxes.at(0).text));
     }
 
+#ifndef SW38591_HAVE_SERIALBUS
+    // Without Qt Serial Bus the window says so, offers no start, and the log check still works.
+    void live_check_unavailable_in_this_build()
+    {
+        Fixture fx;
+        TFBus_Check w;
+        w.Open_For(Shared.Conf_Dir, nullptr);
+        auto* status = w.findChild<QLabel*>(QStringLiteral("L_Status"));
+        auto* start = w.findChild<QPushButton*>(QStringLiteral("Btn_Start"));
+        QCOMPARE(status->text(), Msg(34));
+        QVERIFY(!start->isEnabled());
+        QCOMPARE(start->toolTip(), Msg(34));
+        QVERIFY(!w.Start_Live(QStringLiteral("socketcan"), QStringLiteral("can0")));
+        QCOMPARE(fx.ui.boxes.size(), 1);
+        QVERIFY(fx.ui.boxes.at(0).text.endsWith(Msg(34)));
+        fx.folder.write(QStringLiteral("bus.log"), Log);
+        w.Load_Log(fx.folder.file(QStringLiteral("bus.log")));
+        QCOMPARE(w.Check()->Frames(), 6);
+        QVERIFY(status->text() != Msg(34));
+    }
+#else
     // A second virtualcan device, opened by the test on 127.0.0.1, puts frames on the bus.
     void live_through_virtualcan()
     {
@@ -251,6 +274,7 @@ private Q_SLOTS:
         QVERIFY(!w.findChild<QPushButton*>(QStringLiteral("Btn_Stop"))->isEnabled());
         sender->disconnectDevice();
     }
+#endif
 };
 
 QTEST_MAIN(tst_buscheckwindow)
