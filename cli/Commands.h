@@ -14,6 +14,7 @@ Cli_Command Buscheck_Command();
 Cli_Command Report_Command();
 Cli_Command Fields_Command();
 Cli_Command Plc_Command();
+Cli_Command Replay_Command();
 
 int Cmd_Compile(const QStringList& args, QTextStream& out, QTextStream& err);
 int Cmd_Dump(const QStringList& args, QTextStream& out, QTextStream& err);
@@ -26,3 +27,4 @@ int Cmd_Buscheck(const QStringList& args, QTextStream& out, QTextStream& err);
 int Cmd_Report(const QStringList& args, QTextStream& out, QTextStream& err);
 int Cmd_Fields(const QStringList& args, QTextStream& out, QTextStream& err);
 int Cmd_Plc(const QStringList& args, QTextStream& out, QTextStream& err);
+int Cmd_Replay(const QStringList& args, QTextStream& out, QTextStream& err);

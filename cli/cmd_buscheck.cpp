@@ -17,7 +17,8 @@ Cli_Command Buscheck_Command()
 {
     return {
         QStringLiteral("buscheck"),
-        QStringLiteral("buscheck CONF_DIR --log FILE [--channel NAME] [--decode]"),
+        QStringLiteral("buscheck CONF_DIR --log FILE [--channel NAME]\n"
+                       "         [--decode] [--dm1] [--nodes]"),
         QStringLiteral("hold the receive table against the frames of a CAN log (candump or\n"
                        "Vector ASC): rows seen, frames no row takes, address conflicts"),
         {{QStringLiteral("log"), QStringLiteral("the CAN log (candump -l, candump or Vector ASC)"),
@@ -27,7 +28,10 @@ Cli_Command Buscheck_Command()
                          "without it the one carrying most of the table's rows"),
           QStringLiteral("NAME")},
          {QStringLiteral("decode"),
-          QStringLiteral("also print each field's last value (signals from CONF_DIR/signals)")}},
+          QStringLiteral("also print each field's last value (signals from CONF_DIR/signals)")},
+         {QStringLiteral("dm1"),
+          QStringLiteral("also the lamps and active faults of each DM1 sender")},
+         {QStringLiteral("nodes"), QStringLiteral("also the NAME of each address claimed")}},
         {{QStringLiteral("CONF_DIR"), QStringLiteral("the configuration folder")}},
         Cmd_Buscheck};
 }
@@ -50,11 +54,13 @@ int Cmd_Buscheck(const QStringList& args, QTextStream& out, QTextStream& err)
     }
     Load_Default_Language();
     try {
-        const Log_Check log = Check_Log_File(Load_Bus_Check_Setup(confDir), logFile,
-                                             p.value(QStringLiteral("channel")));
+        const Bus_Check_Setup setup = Load_Bus_Check_Setup(confDir);
+        const Log_Check log =
+            Check_Log_File(setup, logFile, p.value(QStringLiteral("channel")));
         const Bus_Check& check = log.Chosen();
         const Log_Summary& sum = log.summary;
         std::optional<Field_Watch> watch;
+        if (p.isSet(QStringLiteral("decode"))) {
         if (p.isSet(QStringLiteral("decode"))) {
             watch.emplace(Receive_Fields_Of(confDir));
             Watch_Log_File(*watch, check.Setup(), logFile, log.chosen);
@@ -111,6 +117,14 @@ int Cmd_Buscheck(const QStringList& args, QTextStream& out, QTextStream& err)
             for (qsizetype i = 0; i < watch->Fields().size(); ++i)
                 if (watch->Values()[i].seen)
                     out << Decoded_Line(watch->Fields()[i], watch->Values()[i]) << '\n';
+        if (p.isSet(QStringLiteral("dm1")))
+            for (const QString& line : Dm1_Report_Lines(check.Dm1()))
+                out << line << '\n';
+        if (p.isSet(QStringLiteral("nodes")))
+            for (const QString& line : Node_Report_Lines(check.Nodes()))
+                out << line << '\n';
+        for (const QString& line : Bus_Check_Advice(check))
+            out << "advice: " << line << '\n';
         return allSeen && own == 0 ? 0 : 1;
     } catch (const App_Error& e) {
         err << "error: " << e.text().simplified() << '\n';

@@ -17,7 +17,8 @@ QList<Cli_Command> Commands()
 {
     return {Compile_Command(), Dump_Command(),   Check_Command(),
             Compose_Command(), Export_Command(), Import_Command(), Diff_Command(),
-            Buscheck_Command(), Report_Command(), Fields_Command(), Plc_Command()};
+            Buscheck_Command(), Report_Command(), Fields_Command(), Plc_Command(),
+            Replay_Command()};
 }
 
 const Cli_Command* Find(const QList<Cli_Command>& commands, const QString& name)

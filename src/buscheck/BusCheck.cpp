@@ -2,6 +2,7 @@
 
 #include "app/UComon.h"
 #include "compiler/USaveBincc.h"
+#include "language/ULanguage.h"
 
 #include <QDir>
 
@@ -11,7 +12,6 @@
 
 namespace {
 
-constexpr quint8 Pf_Address_Claim = 0xEE;
 constexpr quint32 Key_Mask = 0x03FFFFFF; // priority is not part of what the device compares
 
 } // namespace
@@ -26,6 +26,7 @@ Bus_Check_Setup Setup_From_Image(const Config_Image_Data& image)
     s.device_address = quint8(h.J1939_Device_Address);
     s.bit_rate = h.J1939_Bit_Rate;
     s.data_size = int(h.Receive_Data_Size);
+    s.data_timeout_ms = image.Data_Timeout_ms;
     return s;
 }
 
@@ -100,6 +101,11 @@ void Bus_Check::Feed(const Can_Frame& f)
 void Bus_Check::Take(quint32 id, const quint8* data, int size, qint64 time_us, bool timed,
                      bool transport)
 {
+    const quint8 sa = Id_Sa(id);
+    if (((id >> 8) & 0x3FFFF) == Pgn_Dm1)
+        m_dm1.Take(sa, data, size, time_us);
+    else if (Id_Pf(id) == Pf_Address_Claim && !transport)
+        m_nodes.Take(sa, data, size, time_us);
     bool taken = false;
     if (const auto it = m_by_key.find(Key(id)); it != m_by_key.end()) {
         for (const int r : it->second) {
@@ -112,8 +118,10 @@ void Bus_Check::Take(quint32 id, const quint8* data, int size, qint64 time_us, b
             row.last_data.resize(size);
             if (size > 0)
                 std::memcpy(row.last_data.data(), data, size_t(size));
-            row.senders.set(Id_Sa(id));
+            row.senders.set(sa);
             taken = true;
+            if (m_listener)
+                m_listener->Row_Taken(r, data, size, time_us);
         }
     }
     if (taken)
@@ -141,21 +149,79 @@ QList<int> Bus_Check::Rows_With_Several_Senders() const
     return out;
 }
 
+void Write_Kept_Bytes(const Frame_Record& rec, const quint8* data, int size, quint8* area,
+                      int area_size)
+{
+    for (int k = 0; k < rec.Byte_Count; ++k) {
+        const int from = rec.Start_Byte + k;
+        const int to = rec.Data_Offset + k;
+        if (from >= size || to >= area_size)
+            break;
+        area[to] = data[from];
+    }
+}
+
 QByteArray Bus_Check::Data_Area() const
 {
     QByteArray area(qMax(0, m_setup.data_size), '\0');
     for (size_t i = 0; i < m_rows.size(); ++i) {
-        const Frame_Record& rec = m_setup.rows[i];
         const QByteArray& d = m_rows[i].last_data;
-        for (int k = 0; k < rec.Byte_Count; ++k) {
-            const int from = rec.Start_Byte + k;
-            const int to = rec.Data_Offset + k;
-            if (from >= d.size() || to >= area.size())
-                break;
-            area[to] = d[from];
-        }
+        Write_Kept_Bytes(m_setup.rows[i], reinterpret_cast<const quint8*>(d.constData()),
+                         int(d.size()), reinterpret_cast<quint8*>(area.data()), int(area.size()));
     }
     return area;
+}
+
+namespace {
+
+// The senders a row takes frames of: its own source, or under peer-to-peer those seen.
+std::bitset<256> Row_Senders(const Bus_Check& check, int row)
+{
+    if (check.Setup().peer_to_peer)
+        return check.Rows()[size_t(row)].senders;
+    std::bitset<256> one;
+    one.set(check.Setup().rows[size_t(row)].Identifier & 0xFF);
+    return one;
+}
+
+} // namespace
+
+std::vector<Dm1_Shortfall> Dm1_Shortfalls(const Bus_Check& check)
+{
+    std::vector<Dm1_Shortfall> out;
+    const auto& rows = check.Setup().rows;
+    for (int r = 0; r < int(rows.size()); ++r) {
+        const Frame_Record& rec = rows[size_t(r)];
+        if (((rec.Identifier >> 8) & 0x3FFFF) != Pgn_Dm1)
+            continue;
+        const std::bitset<256> senders = Row_Senders(check, r);
+        for (const auto& [sa, s] : check.Dm1().Senders()) {
+            if (!senders.test(sa))
+                continue;
+            Dm1_Shortfall f;
+            f.row = r;
+            f.sa = sa;
+            f.faults = s.most_faults;
+            f.kept_end = rec.Start_Byte + rec.Byte_Count;
+            f.needed = Dm1_Size_For(s.most_faults);
+            f.no_transport = rec.Transport == 0 && f.needed > 8;
+            if ((s.most_faults > 0 && f.kept_end < f.needed) || f.no_transport)
+                out.push_back(f);
+        }
+    }
+    return out;
+}
+
+std::vector<std::pair<int, quint8>> Rows_With_Arbitrary_Senders(const Bus_Check& check)
+{
+    std::vector<std::pair<int, quint8>> out;
+    for (int r = 0; r < int(check.Setup().rows.size()); ++r) {
+        const std::bitset<256> senders = Row_Senders(check, r);
+        for (int sa = 0; sa < 254; ++sa)
+            if (senders.test(size_t(sa)) && check.Nodes().Arbitrary(quint8(sa)))
+                out.emplace_back(r, quint8(sa));
+    }
+    return out;
 }
 
 QStringList Receive_Row_For(const Unmatched_Frame& u)
@@ -175,6 +241,23 @@ QStringList Receive_Row_For(const Unmatched_Frame& u)
             QStringLiteral("N"),
             QStringLiteral("1000"),
             QString()};
+}
+
+QStringList Bus_Check_Advice(const Bus_Check& check)
+{
+    QStringList out;
+    const auto row = [](int r) { return Msg(234) + QString::number(r + 1); };
+    for (const Dm1_Shortfall& f : Dm1_Shortfalls(check)) {
+        if (f.kept_end < f.needed)
+            out << row(f.row) + Msg(656) + QString::number(f.kept_end) + Msg(657) +
+                       QString::number(f.sa) + Msg(658) + QString::number(f.needed) + Msg(659) +
+                       QString::number(f.faults) + Msg(660);
+        if (f.no_transport)
+            out << row(f.row) + Msg(661) + QString::number(f.sa) + Msg(662);
+    }
+    for (const auto& [r, sa] : Rows_With_Arbitrary_Senders(check))
+        out << row(r) + Msg(663) + QString::number(sa) + Msg(664);
+    return out;
 }
 
 int Bus_Check::Rows_Seen() const

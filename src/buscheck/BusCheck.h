@@ -1,6 +1,8 @@
 #pragma once
 
 #include "buscheck/CanLog.h"
+#include "buscheck/Dm1.h"
+#include "buscheck/NodeNames.h"
 #include "buscheck/Transport.h"
 #include "compiler/ConfigImage.h"
 
@@ -22,6 +24,7 @@ struct Bus_Check_Setup {
     quint8 device_address = 0;
     quint32 bit_rate = 0;
     int data_size = 0; // bytes of the receive data area
+    quint32 data_timeout_ms = 0; // the data time-out of the settings, Cancel Data or not
 };
 
 // Takes the receive records and settings out of a compiled image.
@@ -70,6 +73,13 @@ struct Address_Trouble {
 // for a longer message), in stored order.
 QStringList Receive_Row_For(const Unmatched_Frame& u);
 
+// Told of every message a row takes.
+class Row_Listener {
+public:
+    virtual ~Row_Listener() = default;
+    virtual void Row_Taken(int row, const quint8* data, int size, qint64 time_us) = 0;
+};
+
 // Holds a configuration against frames, as the device would take them.
 class Bus_Check final {
 public:
@@ -88,6 +98,9 @@ public:
     QByteArray Data_Area() const;
     qint64 Frames() const { return m_frames; }
     qint64 Standard_Frames() const { return m_standard; }
+    const Dm1_Monitor& Dm1() const { return m_dm1; }
+    const Node_Names& Nodes() const { return m_nodes; }
+    void Set_Listener(Row_Listener* listener) { m_listener = listener; }
     // RTS/CTS sessions between other nodes, which the converter does not take.
     const std::vector<Tp_Foreign_Session>& Foreign_Transport() const
     {
@@ -114,7 +127,32 @@ private:
     Tp_Message m_message;
     qint64 m_frames = 0;
     qint64 m_standard = 0;
+    Dm1_Monitor m_dm1;
+    Node_Names m_nodes;
+    Row_Listener* m_listener = nullptr;
 };
+
+// A row taking DM1 whose kept bytes cannot hold the faults a sender it takes has sent.
+struct Dm1_Shortfall {
+    int row = 0; // 0-based
+    quint8 sa = 0;
+    int faults = 0; // the most the sender sent at once
+    int kept_end = 0; // Start_Byte + Byte_Count
+    int needed = 0;
+    bool no_transport = false; // the row misses the messages of more than one fault
+};
+std::vector<Dm1_Shortfall> Dm1_Shortfalls(const Bus_Check& check);
+
+// Rows whose sender claimed its address as arbitrary-address capable: (row, sender).
+std::vector<std::pair<int, quint8>> Rows_With_Arbitrary_Senders(const Bus_Check& check);
+
+// The advice on DM1 rows and arbitrary-address senders, one text each, from the string table.
+QStringList Bus_Check_Advice(const Bus_Check& check);
+
+// Copies the kept bytes of a message to the row's place in the data area; bytes the message
+// does not hold keep what they held.
+void Write_Kept_Bytes(const Frame_Record& rec, const quint8* data, int size, quint8* area,
+                      int area_size);
 
 // A whole log held against a configuration, each of its channels on its own: counts of two
 // buses are never added.

@@ -4,6 +4,7 @@
 #include "app/UComon.h"
 #include "app/UserInteraction.h"
 #include "buscheck/CanLive.h"
+#include "buscheck/UBusViews.h"
 #include "configurations/InputLimits.h"
 #include "configurations/SafeFile.h"
 #include "editors/UReceive_J1939_Frames.h"
@@ -24,6 +25,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -75,6 +77,10 @@ enum : int {
     M_Foreign_Tp = 982,
     M_To_Sa = 983,
     M_Most_Frames = 984,
+    M_Replay = 166,
+    M_Nodes = 167,
+    M_Dm1 = 168,
+    M_No_Dm1 = 665,
     M_Live_Unavailable = 34,
     M_Added = 253,
     M_In_Table = 254,
@@ -197,8 +203,29 @@ TFBus_Check::TFBus_Check(QWidget* parent) : QDialog(parent)
     sga_Rows->verticalHeader()->hide();
     sga_Rows->horizontalHeader()->setSectionResizeMode(7, QHeaderView::Stretch);
     sga_Rows->setSelectionBehavior(QAbstractItemView::SelectRows);
-    layout->addWidget(L_Rows);
-    layout->addWidget(sga_Rows, 3);
+    // The check itself, the replay, the nodes and the faults, each on its page.
+    PC_View = new QTabWidget(this);
+    PC_View->setObjectName(QStringLiteral("PC_View"));
+    auto* checkPage = new QWidget(PC_View);
+    auto* check = new QVBoxLayout(checkPage);
+    check->addWidget(L_Rows);
+    check->addWidget(sga_Rows, 3);
+    PC_View->addTab(checkPage, QString());
+    m_replay_view = new TReplay_View(PC_View);
+    PC_View->addTab(m_replay_view, QString());
+    m_nodes_view = new TNodes_View(PC_View);
+    PC_View->addTab(m_nodes_view, QString());
+    auto* dm1Page = new QWidget(PC_View);
+    auto* dm1 = new QVBoxLayout(dm1Page);
+    L_Dm1_None = new QLabel(dm1Page);
+    sga_Dm1 = new QTableWidget(0, 8, dm1Page);
+    sga_Dm1->setObjectName(QStringLiteral("sga_Dm1"));
+    sga_Dm1->verticalHeader()->hide();
+    sga_Dm1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    dm1->addWidget(L_Dm1_None);
+    dm1->addWidget(sga_Dm1, 1);
+    PC_View->addTab(dm1Page, QString());
+    layout->addWidget(PC_View, 1);
 
     auto* lower = new QGridLayout;
     L_Data_Area = new QLabel(this);
@@ -236,7 +263,7 @@ TFBus_Check::TFBus_Check(QWidget* parent) : QDialog(parent)
     lower->setColumnStretch(0, 2);
     lower->setColumnStretch(1, 3);
     lower->setColumnStretch(2, 3);
-    layout->addLayout(lower, 2);
+    check->addLayout(lower, 2);
 
     auto* bottom = new QHBoxLayout;
     Btn_Close = new QPushButton(this);
@@ -306,6 +333,13 @@ void TFBus_Check::Set_Lang()
                                               Msg(M_Row_Headers + 6), Msg(M_Size)});
     Btn_Add_Row->setText(Msg(M_Add_Row));
     L_Trouble->setText(Msg(M_Trouble));
+    PC_View->setTabText(0, Msg(M_Caption));
+    PC_View->setTabText(1, Msg(M_Replay));
+    PC_View->setTabText(2, Msg(M_Nodes));
+    PC_View->setTabText(3, Msg(M_Dm1));
+    m_replay_view->Set_Lang();
+    m_nodes_view->Set_Lang();
+    Set_Dm1_Headers(sga_Dm1);
     Update_Buttons();
     Refresh();
 }
@@ -326,12 +360,14 @@ void TFBus_Check::Open_For(const QString& confDir, TFReceive_J1939_Frame* editor
     m_source.clear();
     m_added.clear();
     L_Conf_Name->Set_Conf_Dir(confDir);
+    m_replay_view->Set_Replay(nullptr, {});
     Reset_Check();
 }
 
 void TFBus_Check::Reset_Check()
 {
     m_log = Log_Check();
+    m_frames.clear();
     m_from_log = false;
     CB_Channel->clear();
     L_Channel->hide();
@@ -346,9 +382,12 @@ void TFBus_Check::Reset_Check()
 void TFBus_Check::Load_Log(const QString& path)
 {
     Stop_Live();
-    Log_Check log = Check_Log_File(m_setup, path);
+    // One reading of the log gives the check of each channel and the frames to replay.
+    Replay_Run run = Replay_Log_File(m_setup, path);
     Reset_Check();
-    m_log = std::move(log);
+    m_log = std::move(run.log);
+    m_frames = std::move(run.frames);
+    m_replay_view->Set_Replay(std::move(run.replay), m_fields);
     m_from_log = true;
     m_check = std::move(m_log.channels[size_t(m_log.chosen)]);
     for (qsizetype i = 0; i < m_log.summary.channels.size(); ++i)
@@ -381,6 +420,7 @@ void TFBus_Check::Show_Channel(int index)
     } catch (const App_Error&) {
         // The log was read a moment ago; one that went away leaves the fields unseen.
     }
+    m_replay_view->Set_Replay(Replay_Frames(m_setup, m_frames, index), m_fields);
     Refresh();
 }
 
@@ -388,6 +428,7 @@ bool TFBus_Check::Start_Live(const QString& plugin, const QString& interfaceName
 {
     Stop_Live();
     Reset_Check();
+    m_replay_view->Set_Replay(nullptr, {});
     m_live = std::make_unique<Can_Live_Source>([this](const Can_Frame& f) {
         m_check->Feed(f);
         m_watch->Feed_Rows(m_check->Rows(), m_counts);
@@ -631,8 +672,14 @@ void TFBus_Check::Refresh()
         for (const Log_Line_Note& n : m_log.summary.unreadable_lines)
             LB_Trouble->addItem(Msg(M_Line) + QString::number(n.line) + Msg(M_Not_Read) +
                                 n.excerpt);
+    for (const QString& advice : Bus_Check_Advice(c))
+        LB_Trouble->addItem(advice);
     if (LB_Trouble->count() == 0)
         LB_Trouble->addItem(Msg(M_No_Trouble));
+    m_nodes_view->Show(c.Nodes());
+    Fill_Dm1_Table(sga_Dm1, c.Dm1());
+    L_Dm1_None->setText(Msg(M_No_Dm1));
+    L_Dm1_None->setVisible(c.Dm1().Senders().empty());
     Update_Buttons();
 }
 

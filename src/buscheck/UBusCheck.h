@@ -3,6 +3,7 @@
 #include "signals/FieldWatch.h"
 
 #include "buscheck/BusCheck.h"
+#include "signals/FieldMap.h"
 
 #include <QDialog>
 #include <QStringList>
@@ -19,6 +20,9 @@ class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
 class QTableWidget;
+class QTabWidget;
+class TNodes_View;
+class TReplay_View;
 class QTimer;
 class TFReceive_J1939_Frame;
 
@@ -50,6 +54,7 @@ public:
 
     const Bus_Check* Check() const { return m_check.get(); }
     const Can_Live_Source* Live() const { return m_live.get(); }
+    TReplay_View* Replay_View() const { return m_replay_view; }
     // Picks the log file; a test replaces it.
     std::function<QString(QWidget*)> Choose_Log;
 
@@ -69,6 +74,7 @@ private:
     std::unique_ptr<Bus_Check> m_check;
     Log_Check m_log; // of the last log read; its shown channel lives in m_check
     bool m_from_log = false;
+    std::vector<Can_Frame> m_frames; // of the last log read, for the replay of another channel
     std::unique_ptr<Can_Live_Source> m_live;
     TFReceive_J1939_Frame* m_editor = nullptr;
     QString m_source; // the log file or interface shown in the status line
@@ -104,6 +110,11 @@ private:
     QLabel* L_Trouble = nullptr;
     QListWidget* LB_Trouble = nullptr;
     QPushButton* Btn_Close = nullptr;
+    QTabWidget* PC_View = nullptr;
+    TReplay_View* m_replay_view = nullptr;
+    TNodes_View* m_nodes_view = nullptr;
+    QLabel* L_Dm1_None = nullptr;
+    QTableWidget* sga_Dm1 = nullptr;
 };
 
 // The one bus check window, created at its first use.
