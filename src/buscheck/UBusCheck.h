@@ -11,11 +11,8 @@
 #include <memory>
 
 class Can_Live_Source;
-<<<<<<< HEAD
 class Conf_Name_Label;
-=======
 class QCheckBox;
->>>>>>> issue-26
 class QComboBox;
 class QLabel;
 class QListWidget;
