@@ -33,10 +33,22 @@ Median_Us() {
     printf '%s\n' "${times[@]}" | sort -n | sed -n "$(((runs + 1) / 2))p"
 }
 
+# Median_Cpu_Us RUNS COMMAND...: the median processor time (user + system) in microseconds,
+# which a busy machine distorts less than the wall time.
+Median_Cpu_Us() {
+    local runs=$1 times=()
+    shift
+    for ((i = 0; i < runs; i++)); do
+        /usr/bin/time -f '%U %S' -o "$work/cpu" "$@" >/dev/null || true
+        times+=("$(tail -1 "$work/cpu" | awk '{ printf "%d", ($1 + $2) * 1e6 }')")
+    done
+    printf '%s\n' "${times[@]}" | sort -n | sed -n "$(((runs + 1) / 2))p"
+}
+
 # Peak_Kb COMMAND...: the peak resident memory in KiB.
 Peak_Kb() {
-    /usr/bin/time -f %M -o "$work/peak" "$@" >/dev/null
-    cat "$work/peak"
+    /usr/bin/time -f %M -o "$work/peak" "$@" >/dev/null || true
+    tail -1 "$work/peak"
 }
 
 # Instructions COMMAND...: the instructions the command executes (callgrind), without the

@@ -32,6 +32,8 @@ compose >/dev/null # warms the file cache
 t_compose=$(Median_Us "$runs" compose)
 t_copy=$(Median_Us "$runs" copy)
 t_sync=$(Median_Us "$runs" copy_sync)
+c_compose=$(Median_Cpu_Us "$runs" "$cli" compose "$conf" --firmware "$fw" --out "$work/composed.sx")
+c_copy=$(Median_Cpu_Us "$runs" cp "$fw" "$work/copy.sx")
 m_compose=$(Peak_Kb "$cli" compose "$conf" --firmware "$fw" --out "$work/composed.sx")
 m_program=$(Peak_Kb "$cli" --version)
 m_copy=$(Peak_Kb cp "$fw" "$work/copy.sx")
@@ -40,5 +42,6 @@ echo "firmware: $(stat -c %s "$fw") bytes; median of $runs runs; load $(cut -d' 
 echo "sw38591-cli compose  $(ms "$t_compose")   peak $((m_compose / 1024)) MB ($(((m_compose - m_program) / 1024)) MB above the program's own start, $((m_program / 1024)) MB)"
 echo "cp                   $(ms "$t_copy")   peak $((m_copy / 1024)) MB"
 echo "cp + fsync           $(ms "$t_sync")"
+echo "processor time (user + system): compose $(ms "$c_compose"), cp $(ms "$c_copy")"
 echo "compose / cp         $(ratio "$t_compose" "$t_copy")"
 echo "compose / cp+fsync   $(ratio "$t_compose" "$t_sync")   (goal: at most 2 from 4 MB up)"

@@ -36,44 +36,6 @@ Cli_Command Buscheck_Command()
         Cmd_Buscheck};
 }
 
-namespace {
-
-Field_Map Decoded_Field_Map(const QString& confDir)
-{
-    const QString before = Shared.Conf_Dir;
-    Shared.Conf_Dir = confDir;
-    Set_Files();
-    try {
-        Field_Map map = Compile_Field_Map();
-        Shared.Conf_Dir = before;
-        Set_Files();
-        return map;
-    } catch (...) {
-        Shared.Conf_Dir = before;
-        Set_Files();
-        throw;
-    }
-}
-
-QList<Field> Decoded_Fields(const QString& confDir)
-{
-    return Decoded_Field_Map(confDir).receive;
-}
-
-// The rows whose count grew took the frame just fed.
-void Watch_Rows(const Bus_Check& check, std::vector<qint64>& counts, Field_Watch& watch)
-{
-    for (size_t i = 0; i < counts.size(); ++i) {
-        const Row_Result& r = check.Rows()[i];
-        if (r.stats.count == counts[i])
-            continue;
-        counts[i] = r.stats.count;
-        watch.Feed(int(i + 1), reinterpret_cast<const quint8*>(r.last_data.constData()),
-                   int(r.last_data.size()));
-    }
-}
-
-} // namespace
 
 // The receive table, compiled as "Update Device" compiles it, against the frames of a CAN log.
 int Cmd_Buscheck(const QStringList& args, QTextStream& out, QTextStream& err)
@@ -92,23 +54,14 @@ int Cmd_Buscheck(const QStringList& args, QTextStream& out, QTextStream& err)
     }
     Load_Default_Language();
     try {
-        const Bus_Check_Setup setup = Load_Bus_Check_Setup(confDir);
-        const Log_Check log =
-            Check_Log_File(setup, logFile, p.value(QStringLiteral("channel")));
+        const Log_Check log = Check_Log_File(Load_Bus_Check_Setup(confDir), logFile,
+                                             p.value(QStringLiteral("channel")));
         const Bus_Check& check = log.Chosen();
         const Log_Summary& sum = log.summary;
         std::optional<Field_Watch> watch;
         if (p.isSet(QStringLiteral("decode"))) {
-            watch.emplace(Decoded_Fields(confDir));
-            // The values follow the chosen channel's frames one by one: a second reading.
-            Bus_Check again(setup);
-            std::vector<qint64> counts(again.Rows().size());
-            Read_Log_File(logFile, [&](const Can_Frame& f) {
-                if (f.channel != log.chosen)
-                    return;
-                again.Feed(f);
-                Watch_Rows(again, counts, *watch);
-            });
+            watch.emplace(Receive_Fields_Of(confDir));
+            Watch_Log_File(*watch, check.Setup(), logFile, log.chosen);
         }
         bool allSeen = true;
         for (size_t i = 0; i < check.Rows().size(); ++i) {

@@ -1,6 +1,7 @@
 #include "Commands.h"
 
 #include "app/UComon.h"
+#include "compiler/USaveBincc.h"
 #include "configurations/SafeFile.h"
 #include "editors/FrameTables.h"
 #include "editors/ParGenChecks.h"
@@ -37,11 +38,17 @@ File_Result Check_Frames(const Frame_Table_Kind& kind, const QString& confDir,
     const QString parGen = Path_Join(confDir, QStringLiteral("ParGen.xml"));
     const QString path = Path_Join(confDir, kind.file_name);
     File_Result r;
-    if (o.all) {
-        r.lines = Check_Frame_File_All(kind, parGen, path);
-    } else if (const QString text = Check_Frame_File(kind, parGen, path); !text.isEmpty()) {
+    // What the compiler refuses, and rows the editor would not keep, fail here too.
+    Check_Table_Row_Count(path);
+    const Frame_Table_Content content = Load_Frame_Table(kind, parGen, path);
+    const int capacity = Frame_Row_Count(content.reduced) - 1;
+    if (content.file_rows > capacity)
+        r.lines << Msg(Frame_Shared_Msg::File_Holds) + QString::number(content.file_rows)
+                       + Msg(Frame_Shared_Msg::Table_Keeps) + QString::number(capacity);
+    if (o.all)
+        r.lines << Check_Frame_File_All(kind, parGen, path);
+    else if (const QString text = Check_Frame_File(kind, parGen, path); !text.isEmpty())
         r.lines << text;
-    }
     r.failed = !r.lines.isEmpty();
     if (o.warnings) {
         for (const QString& w : Frame_File_Warnings(kind, parGen, path))

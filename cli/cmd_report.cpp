@@ -91,7 +91,7 @@ int Cmd_Report(const QStringList& args, QTextStream& out, QTextStream& err)
     } catch (const App_Error& e) {
         err << "error: " << e.text().simplified() << '\n';
         if (!csv.isEmpty() && !pdf.isEmpty())
-            err << "error: nothing written\n";
+            err << "neither file was written\n";
         return 1;
     }
     for (Atomic_File& f : files) {

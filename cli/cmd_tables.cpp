@@ -210,7 +210,8 @@ int Cmd_Import(const QStringList& args, QTextStream& out, QTextStream& err)
         };
 
         if (!csv.isEmpty()) {
-            const Csv_Import in = Read_Csv_Table(Read_Input_File(csv, Input_Kind::Csv), csv, Layout_Of(*kind));
+            const Csv_Import in =
+                Read_Csv_Table(Read_Input_File(csv, Input_Kind::Csv), csv, Layout_Of(*kind));
             for (const QString& u : in.unknown)
                 lines << QStringLiteral("warning: the column \"%1\" is not one of the table's; "
                                         "it is not imported")

@@ -15,9 +15,12 @@ fi
 
 packages=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools libgl-dev
           qt6-serialport-dev qt6-serialbus-dev fonts-dejavu-core srecord poppler-utils
-          nsis)
-# Schema checks of the PLC exports; decoding and the readers compared with independent ones.
+          nsis qt6-translations-l10n)
+# Schema checks of the PLC exports; the reference readers tools/acceptance/compare.py and the
+# field map's decoding test compare with.
 packages+=(libxml2-utils python3-canmatrix python3-can)
+# The benchmarks' instruction counts (bench/instructions.sh).
+packages+=(valgrind)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -107,11 +107,14 @@ build_qt() {
 # --- build ----------------------------------------------------------------------------------
 stage_build() {
     stage_qt
+    # Paths below the tree as relative ones: a fresh clone elsewhere (CI) finds ccache's objects.
+    export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$here}
     need_packages g++-mingw-w64-x86-64-posix cmake ninja-build qt6-base-dev qt6-base-dev-tools \
         wine64 wine
     cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
         -DCMAKE_TOOLCHAIN_FILE="$here/cmake/mingw-w64-x86_64.cmake" -DCMAKE_PREFIX_PATH="$qt" \
-        -DSW38591_WINDOWS_RUNTIME="$mingw_gcc_dir;/usr/x86_64-w64-mingw32/lib" >/dev/null
+        -DSW38591_WINDOWS_RUNTIME="$mingw_gcc_dir;/usr/x86_64-w64-mingw32/lib" \
+        -DSW38591_NSIS_TARGET=amd64-unicode >/dev/null
     cmake --build "$build" -j"$(nproc)"
 }
 
@@ -149,8 +152,19 @@ wine_environment() {
         wineboot -i >/dev/null 2>&1 || true
         wineserver -w || true
     fi
+    # A wineserver that stays between the programs: a start then takes a fraction of a second
+    # instead of several.
+    wineserver -p 60 2>/dev/null || true # already running: kept
     export WINEQT_QPA_PLATFORM=${WINEQT_QPA_PLATFORM:-offscreen}
-    export WINEQT_QPA_FONTDIR=$(winpath /usr/share/fonts/truetype/dejavu)
+    # Only the sans-serif and monospaced faces: where the Windows font a widget asks for is
+    # missing, any face of the folder may stand in, and a serif one is wider than the layouts
+    # are made for (on Windows, Segoe UI).
+    mkdir -p "$cache/fonts"
+    local face
+    for face in DejaVuSans DejaVuSans-Bold DejaVuSansMono DejaVuSansMono-Bold; do
+        ln -sf "/usr/share/fonts/truetype/dejavu/$face.ttf" "$cache/fonts/$face.ttf"
+    done
+    export WINEQT_QPA_FONTDIR=$(winpath "$cache/fonts")
     export WINEQT_FORCE_STDERR_LOGGING=1
     export WINEPATH="$(winpath "$qt/bin");$(winpath "$mingw_gcc_dir");$(winpath /usr/x86_64-w64-mingw32/lib)"
 }

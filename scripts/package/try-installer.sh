@@ -9,15 +9,29 @@ repo=$2
 wine=$(command -v wine64 || command -v wine)
 fail() { echo "installer check: $*" >&2; exit 1; }
 
-local_appdata=$("$wine" cmd /c 'echo %LOCALAPPDATA%' 2>/dev/null | tr -d '\r')
-dir_win="$local_appdata\\Programs\\SW38591"
-dir=$(winepath -u "$dir_win" 2>/dev/null)
-rm -rf "$dir"
+# A Wine prefix of its own, made afresh: a machine the program was never installed on.
+export WINEPREFIX=${SW38591_INSTALL_PREFIX:-$(dirname "${WINEPREFIX:-$HOME/.cache/sw38591/wine}")/wine-installer}
+wineserver -k 2>/dev/null || true
+rm -rf "$WINEPREFIX"
+mkdir -p "$WINEPREFIX"
+wineboot -i >/dev/null 2>&1
+trap 'wineserver -k 2>/dev/null || true' EXIT
+
+# The installer proposes %LOCALAPPDATA%\Programs; for an administrator (as everyone is under
+# Wine) CPack's script installs for all users, where that folder is %ProgramData%\Programs.
+candidates=()
+for var in LOCALAPPDATA ProgramData; do
+    d=$("$wine" cmd /c "echo %$var%" 2>/dev/null | tr -d '\r')
+    candidates+=("$(winepath -u "$d\\Programs\\SW38591" 2>/dev/null)")
+done
+rm -rf "${candidates[@]}"
 
 echo "== silent install: $(basename "$installer") /S"
 "$wine" "$installer" /S
-wineserver -w
-[[ -f $dir/sw38591-cli.exe && -f $dir/sw38591.exe ]] || fail "nothing installed in $dir"
+dir=
+for d in "${candidates[@]}"; do [[ -f $d/sw38591-cli.exe ]] && dir=$d; done
+[[ -n $dir && -f $dir/sw38591.exe ]] || fail "nothing installed in ${candidates[*]}"
+dir_win=$(winepath -w "$dir" 2>/dev/null)
 [[ -f $dir/LANGUAGE/Deutsch.lng && -f $dir/platforms/qwindows.dll ]] || fail "incomplete: $dir"
 echo "installed into $dir_win"
 
@@ -37,9 +51,9 @@ cmp "$conf/bin/bank2.bin" "$repo/tests/data/compiler/one_row_each/expected/bank2
 echo "compiled in the installed folder: both bank files as expected"
 
 echo "== silent uninstall"
+# The uninstaller hands over to a copy of itself and returns at once.
 "$wine" "$dir/Uninstall.exe" /S
-wineserver -w
-for _ in $(seq 30); do [[ -f $dir/sw38591.exe ]] || break; sleep 1; done
+for _ in $(seq 120); do [[ -f $dir/sw38591.exe ]] || break; sleep 1; done
 [[ ! -f $dir/sw38591.exe && ! -f $dir/sw38591-cli.exe ]] || fail "programs left after uninstall"
 [[ -f $conf/bin/bank1.bin && -f $conf/ParGen.xml ]] || fail "PROJECTS was removed"
 echo "uninstalled; PROJECTS kept: $(cd "$dir" && find . -type f | sort | tr '\n' ' ')"

@@ -50,5 +50,7 @@ xdotool key alt+3
 shot 'Receive J1939' windows_receive_frames_editor.png
 xdotool key Escape
 sleep 1
-kill "$app" 2>/dev/null || true
-wineserver -k || true
+# Ctrl+Q closes the configurator (it writes its settings into the scratch folder).
+xdotool key ctrl+q
+for _ in $(seq 40); do kill -0 "$app" 2>/dev/null || break; sleep 0.5; done
+kill -0 "$app" 2>/dev/null && "$wine" taskkill /f /im sw38591.exe >/dev/null 2>&1 || true

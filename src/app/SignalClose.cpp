@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QSocketNotifier>
-#include <QTimer>
 #include <QWidget>
 
 // Windows has no such signals for a windowed program; it closes through its window messages.
@@ -63,8 +62,7 @@ void Close_On_Signals(QWidget* window)
                 w->close();
         window->close();
     });
-    // Listening from the moment the event loop runs.
-    QTimer::singleShot(0, window, [] { Loop_Listens = 1; });
+    Loop_Listens = 1; // the event loop starts next, and finds the signal waiting
 }
 #else
 void End_On_Signals() {}

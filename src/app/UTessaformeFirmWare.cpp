@@ -20,6 +20,7 @@
 #include "options/UpdateTimer.h"
 #include "options/VersionCheck.h"
 #include "report/ReportActions.h"
+#include "signals/USignals.h"
 #include "update/ModifyFileSx.h"
 #include "update/UBoot.h"
 #include "widgets/ClickLabel.h"
@@ -160,13 +161,28 @@ void TFTessaformeFirmWare::Create_Controls()
             Ui().Show_Modal(&w);
         });
     });
+    A_Signals = Tools->addAction(QString(), this, [this] {
+        Guarded([this] {
+            TFSignal_Files w(this);
+            w.Reload();
+            Ui().Show_Modal(&w);
+        });
+    });
+    A_Signals->setObjectName(QStringLiteral("A_Signals"));
+    A_Plc_Export = Tools->addAction(QString(), this, [this] {
+        Guarded([this] {
+            TFPlc_Export w(this);
+            Ui().Show_Modal(&w);
+        });
+    });
+    A_Plc_Export->setObjectName(QStringLiteral("A_Plc_Export"));
     Act_Report_Pdf = Tools->addAction(QString(), this, [this] { Save_Report_Pdf(this); });
     Act_Report_Pdf->setObjectName(QStringLiteral("Act_Report_Pdf"));
     Act_Report_Print = Tools->addAction(QString(), this, [this] { Print_Report(this); });
     Act_Report_Print->setObjectName(QStringLiteral("Act_Report_Print"));
     // The report is of the active configuration.
     connect(Tools, &QMenu::aboutToShow, this, [this] {
-        for (QAction* a : {Act_Report_Pdf, Act_Report_Print})
+        for (QAction* a : {Act_Report_Pdf, Act_Report_Print, A_Signals, A_Plc_Export})
             a->setEnabled(!Shared.Conf_Dir.isEmpty());
     });
 
@@ -343,6 +359,8 @@ void TFTessaformeFirmWare::Set_Lang()
     Act_Report_Print->setText(Msg(466));
     Btn_Tools->setText(Msg(32));
     A_Bus_Check->setText(Msg(211));
+    A_Signals->setText(Msg(558));
+    A_Plc_Export->setText(Msg(562));
     A_Bus_Check->setToolTip(Msg(244));
     Btn_Tools->setVisible(!Tools->isEmpty());
 }

@@ -78,6 +78,8 @@ private:
     QAction* Act_Compare = nullptr;
     TFCompareConf* FCompareConf = nullptr; // made on first use
     QAction* A_Bus_Check = nullptr;
+    QAction* A_Signals = nullptr;
+    QAction* A_Plc_Export = nullptr;
     QAction* Act_Report_Pdf = nullptr;
     QAction* Act_Report_Print = nullptr;
 };

@@ -10,11 +10,13 @@
 #include "options/USoftOptions.h"
 #include "update/ModifyFileSx.h"
 #include "update/UBoot.h"
+#include "widgets/ScreenKeeper.h"
 
 App_Windows Forms;
 
 void Create_Windows(const QString& programDir)
 {
+    Keep_Windows_On_Screen();
     Forms.FTessaformeFirmWare = new TFTessaformeFirmWare(programDir);
     QWidget* main = Forms.FTessaformeFirmWare;
     Forms.FNew_Project = new TFNew_Project(main);

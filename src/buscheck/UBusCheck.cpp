@@ -1,5 +1,6 @@
 #include "buscheck/UBusCheck.h"
 
+#include "app/LastFolder.h"
 #include "app/UComon.h"
 #include "app/UserInteraction.h"
 #include "buscheck/CanLive.h"
@@ -8,7 +9,9 @@
 #include "configurations/SafeFile.h"
 #include "editors/UReceive_J1939_Frames.h"
 #include "language/ULanguage.h"
+#include "widgets/ConfNameLabel.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
@@ -79,6 +82,8 @@ enum : int {
     M_Dm1 = 168,
     M_No_Dm1 = 665,
     M_Live_Unavailable = 34,
+    M_Added = 253,
+    M_In_Table = 254,
 };
 
 constexpr int Row_Columns = 9;
@@ -142,7 +147,11 @@ TFBus_Check::TFBus_Check(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FBus_Check"));
     Choose_Log = [this](QWidget* p) {
-        return QFileDialog::getOpenFileName(p, windowTitle(), QString(), Msg(M_Log_Filter));
+        const QString path = QFileDialog::getOpenFileName(p, windowTitle(),
+                                                          Start_Folder(Shared.Conf_Dir),
+                                                          Msg(M_Log_Filter));
+        Remember_Folder(path);
+        return path;
     };
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 6, 6, 6);
@@ -182,7 +191,11 @@ TFBus_Check::TFBus_Check(QWidget* parent) : QDialog(parent)
     layout->addLayout(source);
     L_Status = new QLabel(this);
     L_Status->setObjectName(QStringLiteral("L_Status"));
-    layout->addWidget(L_Status);
+    L_Conf_Name = new Conf_Name_Label(this);
+    auto* statusLine = new QHBoxLayout;
+    statusLine->addWidget(L_Status, 1);
+    statusLine->addWidget(L_Conf_Name);
+    layout->addLayout(statusLine);
 
     L_Rows = new QLabel(this);
     sga_Rows = new QTableWidget(0, Row_Columns, this);
@@ -233,7 +246,14 @@ TFBus_Check::TFBus_Check(QWidget* parent) : QDialog(parent)
     LB_Trouble = new QListWidget(this);
     LB_Trouble->setObjectName(QStringLiteral("LB_Trouble"));
     LB_Trouble->setWordWrap(true);
-    lower->addWidget(L_Data_Area, 0, 0);
+    CB_Show_Fields = new QCheckBox(this);
+    CB_Show_Fields->setObjectName(QStringLiteral("CB_Show_Fields"));
+    connect(CB_Show_Fields, &QCheckBox::toggled, this, &TFBus_Check::Refresh);
+    auto* dataHead = new QHBoxLayout;
+    dataHead->addWidget(L_Data_Area);
+    dataHead->addStretch();
+    dataHead->addWidget(CB_Show_Fields);
+    lower->addLayout(dataHead, 0, 0);
     lower->addWidget(E_Data_Area, 1, 0, 2, 1);
     lower->addWidget(L_Unmatched, 0, 1);
     lower->addWidget(sga_Unmatched, 1, 1);
@@ -306,6 +326,7 @@ void TFBus_Check::Set_Lang()
         headers << Msg(M_Row_Headers + c);
     sga_Rows->setHorizontalHeaderLabels(headers);
     L_Data_Area->setText(Msg(M_Data_Area));
+    CB_Show_Fields->setText(Msg(564));
     L_Unmatched->setText(Msg(M_Unmatched));
     sga_Unmatched->setHorizontalHeaderLabels({Msg(M_Row_Headers + 1), Msg(M_Row_Headers + 2),
                                               Msg(M_Row_Headers + 3), Msg(M_Row_Headers + 5),
@@ -329,11 +350,16 @@ void TFBus_Check::Open_For(const QString& confDir, TFReceive_J1939_Frame* editor
     m_editor = editor;
     m_setup = Load_Bus_Check_Setup(confDir);
     try {
-        m_fields = Receive_Fields(confDir);
+        m_fields = Receive_Fields_Of(confDir);
     } catch (const App_Error&) {
-        m_fields.clear(); // a database that cannot be read leaves the replay without fields
+        // A database that cannot be read leaves the bytes to show; the editors name it.
+        m_fields.clear();
     }
+    CB_Show_Fields->setEnabled(!m_fields.isEmpty());
+    CB_Show_Fields->setChecked(!m_fields.isEmpty());
     m_source.clear();
+    m_added.clear();
+    L_Conf_Name->Set_Conf_Dir(confDir);
     m_replay_view->Set_Replay(nullptr, {});
     Reset_Check();
 }
@@ -347,6 +373,8 @@ void TFBus_Check::Reset_Check()
     L_Channel->hide();
     CB_Channel->hide();
     m_check = std::make_unique<Bus_Check>(m_setup);
+    m_watch.emplace(m_fields);
+    m_counts.assign(m_setup.rows.size(), 0);
     m_dirty = false;
     Refresh();
 }
@@ -369,6 +397,10 @@ void TFBus_Check::Load_Log(const QString& path)
     CB_Channel->setCurrentIndex(m_log.chosen);
     L_Channel->setVisible(CB_Channel->count() > 1);
     CB_Channel->setVisible(CB_Channel->count() > 1);
+    // The fields are decoded from the chosen channel's frames, read once more.
+    m_watch.emplace(m_fields);
+    Watch_Log_File(*m_watch, m_setup, path, m_log.chosen);
+    m_log_path = path;
     m_source = QDir::toNativeSeparators(path);
     Refresh();
 }
@@ -383,6 +415,12 @@ void TFBus_Check::Show_Channel(int index)
     m_log.chosen_by_rows = m_log.chosen_by_frames = false;
     CB_Channel->setCurrentIndex(index);
     m_replay_view->Set_Replay(Replay_Frames(m_setup, m_frames, index), m_fields);
+    m_watch.emplace(m_fields);
+    try {
+        Watch_Log_File(*m_watch, m_setup, m_log_path, index);
+    } catch (const App_Error&) {
+        // The log was read a moment ago; one that went away leaves the fields unseen.
+    }
     Refresh();
 }
 
@@ -391,7 +429,10 @@ bool TFBus_Check::Start_Live(const QString& plugin, const QString& interfaceName
     Stop_Live();
     Reset_Check();
     m_replay_view->Set_Replay(nullptr, {});
-    m_live = std::make_unique<Can_Live_Source>([this](const Can_Frame& f) { m_check->Feed(f); });
+    m_live = std::make_unique<Can_Live_Source>([this](const Can_Frame& f) {
+        m_check->Feed(f);
+        m_watch->Feed_Rows(m_check->Rows(), m_counts);
+    });
     connect(m_live.get(), &Can_Live_Source::Batch_Read, this, [this] { m_dirty = true; });
     connect(m_live.get(), &Can_Live_Source::Failed, this, [this](const QString& reason) {
         Stop_Live();
@@ -452,8 +493,16 @@ void TFBus_Check::Update_Buttons()
         Btn_Start->setToolTip(Msg(M_Live_Unavailable));
     Btn_Stop->setEnabled(live);
     const bool selected = !sga_Unmatched->selectedItems().isEmpty();
-    Btn_Add_Row->setEnabled(m_editor != nullptr && selected);
+    Btn_Add_Row->setEnabled(m_editor != nullptr && selected &&
+                            Table_Row_Of(sga_Unmatched->currentRow()) == 0);
     Btn_Add_Row->setToolTip(m_editor ? Msg(M_Add_Hint) : Msg(M_No_Editor));
+}
+
+int TFBus_Check::Table_Row_Of(int unmatched) const
+{
+    if (!m_editor || !m_check || unmatched < 0 || unmatched >= int(m_check->Unmatched().size()))
+        return 0;
+    return m_editor->Row_Of_Frame(Receive_Row_For(m_check->Unmatched()[size_t(unmatched)]));
 }
 
 void TFBus_Check::Btn_Add_RowClick()
@@ -461,8 +510,19 @@ void TFBus_Check::Btn_Add_RowClick()
     const int at = sga_Unmatched->currentRow();
     if (!m_editor || at < 0 || at >= int(m_check->Unmatched().size()))
         return;
-    if (!m_editor->Add_Row(Receive_Row_For(m_check->Unmatched()[size_t(at)])))
+    // A second click never adds the frame twice: it is in the table already.
+    if (Table_Row_Of(at) > 0)
+        return;
+    const Frame_Cells cells = Receive_Row_For(m_check->Unmatched()[size_t(at)]);
+    if (!m_editor->Add_Row(cells)) {
         Ui().Error_Box(Msg(M_Table_Full));
+        return;
+    }
+    m_added = Msg(M_Added) + QString::number(Table_Row_Of(at)) + QStringLiteral(": ") +
+              Msg(M_Row_Headers + 1) + QLatin1Char(' ') + cells.value(0) + QStringLiteral(", ") +
+              Msg(M_Row_Headers + 2) + QLatin1Char(' ') + cells.value(1) + QStringLiteral(", ") +
+              Msg(M_Row_Headers + 3) + QLatin1Char(' ') + cells.value(2);
+    Refresh();
 }
 
 void TFBus_Check::Refresh()
@@ -493,6 +553,8 @@ void TFBus_Check::Refresh()
         if (!parts.isEmpty())
             status += QStringLiteral(" - ") + Msg(M_Skipped) + parts.join(QStringLiteral(", "));
     }
+    if (!m_added.isEmpty())
+        status += QStringLiteral(" · ") + m_added;
     L_Status->setText(status);
 
     sga_Rows->setRowCount(int(c.Rows().size()));
@@ -523,7 +585,33 @@ void TFBus_Check::Refresh()
     sga_Rows->resizeColumnsToContents();
     sga_Rows->horizontalHeader()->setSectionResizeMode(7, QHeaderView::Stretch);
 
-    E_Data_Area->setPlainText(Hex_Dump(c.Data_Area()));
+    if (CB_Show_Fields->isChecked() && m_watch && !m_watch->Fields().isEmpty()) {
+        // One line per field: its last value, and the least and greatest valid ones.
+        QStringList lines;
+        for (qsizetype i = 0; i < m_watch->Fields().size(); ++i) {
+            const Field& f = m_watch->Fields()[i];
+            const Field_Value& v = m_watch->Values()[i];
+            QString line = QStringLiteral("%1 %2 %3: ").arg(Msg(M_Row_Headers)).arg(f.row).arg(f.name);
+            if (!v.seen) {
+                lines << line + QStringLiteral("-");
+                continue;
+            }
+            line += Value_Text(f, v.last, Msg(554), Msg(557));
+            if (v.any_valid)
+                line += QStringLiteral("   [%1 %2, %3 %4]")
+                            .arg(Msg(566), Number_Text(v.minimum), Msg(567), Number_Text(v.maximum));
+            lines << line;
+        }
+        E_Data_Area->setPlainText(lines.join(QLatin1Char('\n')));
+        // Field lines are longer than the bytes: the area takes up to half the window for them.
+        int longest = 0;
+        for (const QString& l : std::as_const(lines))
+            longest = std::max(longest, E_Data_Area->fontMetrics().horizontalAdvance(l));
+        E_Data_Area->setMinimumWidth(std::min(width() / 2, longest + 24));
+    } else {
+        E_Data_Area->setMinimumWidth(0);
+        E_Data_Area->setPlainText(Hex_Dump(c.Data_Area()));
+    }
 
     const int selected = sga_Unmatched->currentRow();
     sga_Unmatched->setRowCount(int(c.Unmatched().size()));
@@ -535,6 +623,17 @@ void TFBus_Check::Refresh()
         sga_Unmatched->setItem(r, 3, Item(QString::number(u.stats.count)));
         sga_Unmatched->setItem(r, 4, Item(Period_Text(u.stats)));
         sga_Unmatched->setItem(r, 5, Item(QString::number(u.size)));
+        // Taken into the table: shown as such until the row leaves the table again.
+        const int taken = Table_Row_Of(r);
+        for (int c = 0; c < Unmatched_Columns; ++c) {
+            QTableWidgetItem* item = sga_Unmatched->item(r, c);
+            QFont f = item->font();
+            f.setItalic(taken > 0);
+            item->setFont(f);
+            item->setForeground(taken > 0 ? palette().color(QPalette::Disabled, QPalette::Text)
+                                          : palette().color(QPalette::Text));
+            item->setToolTip(taken > 0 ? Msg(M_In_Table) + QString::number(taken) : QString());
+        }
     }
     if (selected >= 0 && selected < sga_Unmatched->rowCount())
         sga_Unmatched->selectRow(selected);

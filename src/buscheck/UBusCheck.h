@@ -1,5 +1,7 @@
 #pragma once
 
+#include "signals/FieldWatch.h"
+
 #include "buscheck/BusCheck.h"
 #include "signals/FieldMap.h"
 
@@ -10,6 +12,8 @@
 #include <memory>
 
 class Can_Live_Source;
+class Conf_Name_Label;
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QListWidget;
@@ -62,6 +66,9 @@ private:
     void Reset_Check();
     void Fill_Interfaces();
     void Update_Buttons();
+    // The receive editor's row (1-based) holding the frame of an entry of the not-in-table list;
+    // 0 when none does or no editor is open.
+    int Table_Row_Of(int unmatched) const;
 
     Bus_Check_Setup m_setup;
     std::unique_ptr<Bus_Check> m_check;
@@ -71,11 +78,18 @@ private:
     std::unique_ptr<Can_Live_Source> m_live;
     TFReceive_J1939_Frame* m_editor = nullptr;
     QString m_source; // the log file or interface shown in the status line
+    QString m_added;  // what "Add to Table" put into the table last
     QTimer* m_refresh = nullptr;
     bool m_dirty = false;
-    QList<Field> m_fields; // of the configuration's databases, for the replay
+    // The fields of the configuration's databases, decoded from the frames the check takes
+    // and shown by the replay.
+    QList<Field> m_fields;
+    std::optional<Field_Watch> m_watch;
+    std::vector<qint64> m_counts;
+    QString m_log_path; // the log the fields were decoded from
 
     QLabel* L_Source = nullptr;
+    Conf_Name_Label* L_Conf_Name = nullptr;
     QPushButton* Btn_Log = nullptr;
     QLabel* L_Plugin = nullptr;
     QComboBox* CB_Plugin = nullptr;
@@ -90,6 +104,7 @@ private:
     QTableWidget* sga_Rows = nullptr;
     QLabel* L_Data_Area = nullptr;
     QPlainTextEdit* E_Data_Area = nullptr;
+    QCheckBox* CB_Show_Fields = nullptr;
     QLabel* L_Unmatched = nullptr;
     QTableWidget* sga_Unmatched = nullptr;
     QPushButton* Btn_Add_Row = nullptr;

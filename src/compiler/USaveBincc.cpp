@@ -454,6 +454,13 @@ void Save_Bin(const QString& binDir)
                                   Config_Image.Bank2_Length)}});
 }
 
+void Check_Table_Row_Count(const QString& path)
+{
+    Source_File file(path);
+    if (file.exists())
+        Checked_Row_Count(file.root(), file);
+}
+
 void Recover_Bank_Files(const QString& binDir)
 {
     if (QFileInfo(binDir).isDir())

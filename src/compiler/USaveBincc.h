@@ -28,3 +28,7 @@ qint32 Put_Header(qint32 start, quint8* buffer, qint32 highIndex);
 // A frame file with more rows than both images can describe is refused: bank 2 has 256
 // entries, but bank 1 keeps the count in one byte, where 256 rows would read as none.
 inline constexpr int Max_Frame_Rows = Config_Image_Data::Frame_Count - 1;
+
+// Throws the compiler's App_Error when a stored frame table holds more rows than a table can
+// hold; `check` runs it, so that a table it passes always compiles.
+void Check_Table_Row_Count(const QString& path);

@@ -24,6 +24,8 @@ int Check_New_Name(const QString& projectsDir, const QString& name)
 {
     if (name.isEmpty())
         return 107;
+    if (const int rule = Portable_Name_Rule(name))
+        return rule;
     // A separator or a dot name would put the folder outside PROJECTS; a NUL would cut the
     // name short on its way to the file system. The name must also reach the settings file
     // as it is: XML holds no control characters, and its parser turns CR LF into LF.
@@ -50,11 +52,59 @@ int Create_Configuration_Folder(const QString& projectsDir, const QString& name)
     return 0;
 }
 
+int Portable_Name_Rule(const QString& name)
+{
+    if (name.size() > Configuration_Name_Limit)
+        return Name_Too_Long;
+    static const QString forbidden = QStringLiteral("<>:\"/\\|?*");
+    for (const QChar c : name) {
+        if (forbidden.contains(c))
+            return Name_Forbidden_Character;
+    }
+    if (name.startsWith(QLatin1Char(' ')))
+        return Name_Leading_Blank;
+    if (name.endsWith(QLatin1Char(' ')) || name.endsWith(QLatin1Char('.')))
+        return Name_Trailing_Blank_Or_Dot;
+    // Windows takes "CON.txt" and "con " for the device as well: what counts is the part
+    // before the first dot, without the blanks at its end.
+    QString base = name.section(QLatin1Char('.'), 0, 0);
+    while (base.endsWith(QLatin1Char(' ')))
+        base.chop(1);
+    static const QRegularExpression device(QStringLiteral("^(CON|PRN|AUX|NUL|COM[1-9]|LPT[1-9])$"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    if (device.match(base).hasMatch())
+        return Name_Reserved_Device;
+    return 0;
+}
+
 QString Refusal_Text(int refusal, const QString& projectsDir)
 {
     if (refusal == Missing_Projects_Folder)
         return Msg(refusal) + QDir::toNativeSeparators(projectsDir);
+    if (refusal == Name_Too_Long)
+        return Msg(refusal) + QString::number(Configuration_Name_Limit) + Msg(refusal + 1);
     return Msg(refusal);
+}
+
+QString Proposed_Copy_Name(const QStringList& existing, const QString& from)
+{
+    // "Plant (2)" proposes "Plant (3)", not "Plant (2) (2)".
+    static const QRegularExpression numbered(QStringLiteral("^(.*) \\((\\d{1,6})\\)$"));
+    QString base = from;
+    int n = 2;
+    if (const QRegularExpressionMatch m = numbered.match(from); m.hasMatch()) {
+        base = m.captured(1);
+        n = m.captured(2).toInt() + 1;
+    }
+    for (;; ++n) {
+        const QString suffix = QStringLiteral(" (%1)").arg(n);
+        QString stem = base.left(Configuration_Name_Limit - suffix.size());
+        while (stem.endsWith(QLatin1Char(' ')))
+            stem.chop(1);
+        const QString name = stem + suffix;
+        if (Search_Name_Ignoring_Case(existing, name) < 0)
+            return name;
+    }
 }
 
 bool Activate_Configuration(const QString& name)
@@ -138,6 +188,11 @@ bool Is_Left_Out_Of_Copy(const QString& entryName)
         || entryName == Update_Log_File_Name;
 }
 
+QString Report_File_Name(const QString& confName)
+{
+    return confName + QStringLiteral("-report.pdf");
+}
+
 namespace {
 
 QString Shown(const QString& path)
@@ -152,13 +207,14 @@ QString Shown(const QString& path)
 
 // Copies the files and folders below `from` into the existing folder `to`; `top` applies the
 // exclusions, which name entries of the configuration folder itself.
-void Copy_Tree(const QString& from, const QString& to, bool top)
+void Copy_Tree(const QString& from, const QString& to, bool top, const QString& report = {})
 {
     // A link may lead anywhere, and hidden entries are the program's own work files.
     const QFileInfoList entries =
         QDir(from).entryInfoList(QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot);
     for (const QFileInfo& info : entries) {
-        if (info.isSymLink() || info.isJunction() || (top && Is_Left_Out_Of_Copy(info.fileName())))
+        if (info.isSymLink() || info.isJunction()
+            || (top && (Is_Left_Out_Of_Copy(info.fileName()) || info.fileName() == report)))
             continue;
         const QString target = Path_Join(to, info.fileName());
         if (info.isDir()) {
@@ -228,7 +284,7 @@ int Duplicate_Configuration(const QString& projectsDir, const QString& from, con
     QLockFile lock(work.path() + Copy_Lock_Suffix);
     lock.setStaleLockTime(0);
     lock.tryLock(0);
-    Copy_Tree(source, work.path(), true);
+    Copy_Tree(source, work.path(), true, Report_File_Name(from));
     QDir().mkdir(Path_Join(work.path(), QStringLiteral("bin")));
     // The temporary folder is private to its owner; the copy gets the permissions of a new one.
     QFile::setPermissions(work.path(), QFileInfo(source).permissions());

@@ -9,13 +9,29 @@ inline constexpr int Missing_Projects_Folder = 112;
 
 // Creates the configuration folder `name` under `projectsDir` with its empty `bin` folder.
 // Returns 0 when created, else the number of the message that refuses the name: 107 empty,
-// 106 a folder of that name exists, 105 a name that would leave `projectsDir`, that the
+// a rule of Portable_Name_Rule, 106 a folder of that name exists, 105 a name that the
 // settings file could not hold as it is (a control character, CR or LF) or that the file
 // system refuses; Missing_Projects_Folder. The name is taken exactly as typed.
 int Create_Configuration_Folder(const QString& projectsDir, const QString& name);
 
+// A configuration is copied between PCs as a folder, so its name must be one that every
+// system, Windows included, can hold, wherever it was made. The refusals name the rule broken.
+inline constexpr int Configuration_Name_Limit = 64; // leaves room below Windows' path limit
+inline constexpr int Name_Reserved_Device = 61;       // CON, PRN, AUX, NUL, COM1-9, LPT1-9
+inline constexpr int Name_Forbidden_Character = 62;   // < > : " / \ | ? *
+inline constexpr int Name_Trailing_Blank_Or_Dot = 63;
+inline constexpr int Name_Leading_Blank = 64;
+inline constexpr int Name_Too_Long = 65; // followed by the limit and message 66
+
+// The first of the rules above that `name` breaks, or 0.
+int Portable_Name_Rule(const QString& name);
+
 // The text of a refusal of Create_Configuration_Folder.
 QString Refusal_Text(int refusal, const QString& projectsDir);
+
+// The name Duplicate proposes for a copy of `from`: "from (2)", or the next number free among
+// `existing` (ignoring letter case), within the length limit.
+QString Proposed_Copy_Name(const QStringList& existing, const QString& from);
 
 // Makes `name` the active configuration (Conf_Name, Conf_Dir, the three file paths); an empty
 // name leaves no configuration active. Returns whether one is active.
@@ -42,6 +58,10 @@ void Sort_Configuration_Names(QStringList& names);
 // firmware and the update record belong to the device they were sent to, not to the settings.
 bool Is_Left_Out_Of_Copy(const QString& entryName);
 inline const QString Update_Log_File_Name = QStringLiteral("update-log.csv");
+
+// The name the report of configuration `confName` is proposed under in its folder. A copy leaves
+// it out too: under the original's name it would pass for the copy's own report.
+QString Report_File_Name(const QString& confName);
 
 // Copies configuration `from` to the new configuration `to` (with an empty `bin`), leaving out
 // what Is_Left_Out_Of_Copy names, hidden entries and links. The copy is made under a hidden

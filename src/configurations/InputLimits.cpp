@@ -36,7 +36,7 @@ Limit Limit_Of(Input_Kind kind)
 
 QString Size_Text(qint64 bytes)
 {
-    if (bytes >= 10 * MiB)
+    if (bytes >= 10 * MiB || (bytes >= MiB && bytes % MiB == 0))
         return QStringLiteral("%1 MB").arg(bytes / MiB);
     if (bytes >= MiB)
         return QStringLiteral("%1 MB").arg(double(bytes) / double(MiB), 0, 'f', 1);

@@ -74,3 +74,12 @@ bool Text_In_Range(const QString& text, qint64 low, qint64 high)
     const auto v = Parse_Int(text);
     return v && *v >= low && *v <= high;
 }
+
+std::optional<qint64> Real_To_Int64(double value)
+{
+    // 2^63 is exactly a double; every double below it truncates into range.
+    constexpr double limit = 9223372036854775808.0;
+    if (!(value >= -limit && value < limit)) // false for NaN too
+        return std::nullopt;
+    return qint64(value);
+}

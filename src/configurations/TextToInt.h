@@ -11,6 +11,10 @@ std::optional<qint32> Parse_Int(const QString& text);
 // Parse_Int with a fallback for texts that are not numbers.
 qint32 Text_To_Int(const QString& text, qint32 def);
 
+// A number read as real, truncated to a 64-bit integer; nothing for one out of range, infinite
+// or not a number (a plain cast of those is undefined behaviour).
+std::optional<qint64> Real_To_Int64(double value);
+
 // True when the text is a number between low and high, both included.
 bool Text_In_Range(const QString& text, qint64 low, qint64 high);
 

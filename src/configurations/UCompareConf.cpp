@@ -4,10 +4,17 @@
 #include "app/UserInteraction.h"
 #include "configurations/ConfigDiff.h"
 #include "configurations/ConfigFolders.h"
+#include "configurations/DiffReport.h"
+#include "configurations/SafeFile.h"
 #include "language/ULanguage.h"
+#include "report/ReportActions.h"
+#include "report/ReportPages.h"
 #include "widgets/Panels.h"
 
+#include <QBoxLayout>
 #include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -17,13 +24,9 @@
 
 namespace {
 
-// The column as the table of the current language shows it; settings by element name.
-QString Column_Text(const Config_Difference& d)
-{
-    if (d.cell < 0)
-        return d.column;
-    const int first = d.file == QLatin1String("Send_Frame.xml") ? 715 : 615;
-    return Msg(first + d.cell);
+namespace M {
+inline constexpr int Save_Pdf = 322, Save_Csv = 323, Print = 324, Csv_Filter = 325,
+                     Save_Caption = 326, Written = 327, Pdf_Filter = 508;
 }
 
 } // namespace
@@ -58,7 +61,7 @@ TFCompareConf::TFCompareConf(QWidget* parent) : QDialog(parent)
     choice->setColumnStretch(1, 1);
     frame.body->addLayout(choice);
 
-    G_Differences = new QTableWidget(0, 5, this);
+    G_Differences = new QTableWidget(0, int(Difference_Headers().size()), this);
     G_Differences->setObjectName(QStringLiteral("G_Differences"));
     G_Differences->setEditTriggers(QAbstractItemView::NoEditTriggers);
     G_Differences->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -69,6 +72,27 @@ TFCompareConf::TFCompareConf(QWidget* parent) : QDialog(parent)
     L_Result->setObjectName(QStringLiteral("L_Result"));
     L_Result->setWordWrap(true);
     frame.body->addWidget(L_Result);
+
+    // The differences leave the window as a file or on paper, for whoever checks the change.
+    auto* outputs = new QHBoxLayout;
+    for (auto [button, name] : {std::pair{&Btn_Save_Pdf, "Btn_Save_Pdf"},
+                                std::pair{&Btn_Save_Csv, "Btn_Save_Csv"},
+                                std::pair{&Btn_Print, "Btn_Print"}}) {
+        *button = new QPushButton(this);
+        (*button)->setObjectName(QLatin1String(name));
+        (*button)->setAutoDefault(false);
+        outputs->addWidget(*button);
+    }
+    outputs->addStretch();
+    frame.body->addLayout(outputs);
+    connect(Btn_Save_Pdf, &QPushButton::clicked, this, [this] { Guarded([this] { Save(true); }); });
+    connect(Btn_Save_Csv, &QPushButton::clicked, this, [this] { Guarded([this] { Save(false); }); });
+    connect(Btn_Print, &QPushButton::clicked, this, [this] {
+        Guarded([this] {
+            const Report_Document doc = Document();
+            Printer().Print(this, [&](QPagedPaintDevice& device) { Draw_Report(doc, device); });
+        });
+    });
 
     for (QComboBox* cb : {CB_Conf_A, CB_Conf_B})
         connect(cb, &QComboBox::currentIndexChanged, this, [this] { Guarded([this] { Compare(); }); });
@@ -85,7 +109,10 @@ void TFCompareConf::Set_Lang()
     L_Conf_A->setText(Msg(534));
     L_Conf_B->setText(Msg(535));
     Btn_Close->setText(Msg(536));
-    G_Differences->setHorizontalHeaderLabels({Msg(537), Msg(538), Msg(539), Msg(540), Msg(541)});
+    G_Differences->setHorizontalHeaderLabels(Difference_Headers());
+    Btn_Save_Pdf->setText(Msg(M::Save_Pdf));
+    Btn_Save_Csv->setText(Msg(M::Save_Csv));
+    Btn_Print->setText(Msg(M::Print));
 }
 
 void TFCompareConf::showEvent(QShowEvent* event)
@@ -118,26 +145,61 @@ void TFCompareConf::FormShow()
 void TFCompareConf::Compare()
 {
     G_Differences->setRowCount(0);
+    m_list.clear();
+    m_compared = false;
+    Update_Outputs();
     if (CB_Conf_A->currentIndex() < 0 || CB_Conf_B->currentIndex() < 0) {
         L_Result->setText(Msg(546));
         return;
     }
-    const QList<Config_Difference> list =
-        Compare_Configurations(Path_Join(Shared.Dir_Projects, CB_Conf_A->currentText()),
-                               Path_Join(Shared.Dir_Projects, CB_Conf_B->currentText()));
-    G_Differences->setRowCount(int(list.size()));
-    for (int i = 0; i < list.size(); ++i) {
-        const Config_Difference& d = list[i];
-        QString column = Column_Text(d);
-        if (d.kind == Config_Difference::Kind::Only_In_A)
-            column = Msg(543);
-        else if (d.kind == Config_Difference::Kind::Only_In_B)
-            column = Msg(544);
-        const QStringList cells{d.file, d.row > 0 ? QString::number(d.row) : QString(), column,
-                                d.a, d.b};
-        for (int c = 0; c < cells.size(); ++c)
-            G_Differences->setItem(i, c, new QTableWidgetItem(cells[c]));
+    m_list = Compare_Configurations(Path_Join(Shared.Dir_Projects, CB_Conf_A->currentText()),
+                                    Path_Join(Shared.Dir_Projects, CB_Conf_B->currentText()));
+    m_compared = true;
+    const QList<QStringList> rows = Difference_Rows(m_list);
+    G_Differences->setRowCount(int(rows.size()));
+    for (int i = 0; i < rows.size(); ++i) {
+        for (int c = 0; c < rows[i].size(); ++c) {
+            auto* item = new QTableWidgetItem(rows[i][c]);
+            if (c == 0)
+                item->setToolTip(m_list[i].file); // the stored file behind the editor
+            G_Differences->setItem(i, c, item);
+        }
     }
     G_Differences->resizeColumnsToContents();
-    L_Result->setText(list.isEmpty() ? Msg(542) : Msg(545) + QString::number(list.size()));
+    L_Result->setText(m_list.isEmpty() ? Msg(542) : Msg(545) + QString::number(m_list.size()));
+    Update_Outputs();
+}
+
+void TFCompareConf::Update_Outputs()
+{
+    for (QPushButton* b : {Btn_Save_Pdf, Btn_Save_Csv, Btn_Print})
+        b->setEnabled(m_compared);
+}
+
+Report_Document TFCompareConf::Document() const
+{
+    return Differences_Document(CB_Conf_A->currentText(), CB_Conf_B->currentText(), m_list);
+}
+
+void TFCompareConf::Save(bool pdf)
+{
+    if (!m_compared)
+        return;
+    const QString name = CB_Conf_A->currentText() + QStringLiteral(" - ")
+                         + CB_Conf_B->currentText() + (pdf ? QStringLiteral(".pdf")
+                                                          : QStringLiteral(".csv"));
+    QFileDialog dialog(this, Msg(M::Save_Caption), Path_Join(Shared.Dir_Projects, name),
+                       Msg(pdf ? M::Pdf_Filter : M::Csv_Filter));
+    dialog.setObjectName(QStringLiteral("Compare_Save_Dialog"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDefaultSuffix(pdf ? QStringLiteral("pdf") : QStringLiteral("csv"));
+    if (Ui().Show_Modal(&dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    const QString path = dialog.selectedFiles().first();
+    if (pdf)
+        Write_Report_Pdf(Document(), path);
+    else
+        Write_File_Atomic(path, Differences_Csv(m_list));
+    Ui().Info_Box(Msg(M::Written) + QDir::toNativeSeparators(path));
 }

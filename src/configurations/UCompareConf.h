@@ -1,5 +1,8 @@
 #pragma once
 
+#include "configurations/ConfigDiff.h"
+#include "report/CommissioningReport.h"
+
 #include <QDialog>
 
 class QComboBox;
@@ -24,6 +27,16 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void Update_Outputs();
+    Report_Document Document() const;
+    // Asks for a file and writes the differences to it as PDF or CSV.
+    void Save(bool pdf);
+
+    QList<Config_Difference> m_list;
+    bool m_compared = false; // two configurations chosen and compared
+    QPushButton* Btn_Save_Pdf = nullptr;
+    QPushButton* Btn_Save_Csv = nullptr;
+    QPushButton* Btn_Print = nullptr;
     QLabel* L_SW_Code = nullptr;
     QLabel* L_SW_Desc = nullptr;
     QLabel* L_Conf_A = nullptr;

@@ -2,6 +2,7 @@
 
 #include "app/UComon.h"
 #include "app/UserInteraction.h"
+#include "app/Settings.h"
 #include "configurations/ConfigFolders.h"
 #include "language/ULanguage.h"
 #include "widgets/Panels.h"
@@ -239,6 +240,7 @@ QString TFOpenConf::Selected_Name() const
 }
 
 QString TFOpenConf::Ask_Name(int title, int prompt, const QString& current,
+                             const QString& proposed,
                              const std::function<int(const QString&)>& act)
 {
     QInputDialog ask(this);
@@ -248,7 +250,7 @@ QString TFOpenConf::Ask_Name(int title, int prompt, const QString& current,
     ask.setLabelText(Msg(prompt) + current);
     ask.setOkButtonText(Msg(Msg_Box_Yes + 2));
     ask.setCancelButtonText(Msg(Msg_Box_Yes + 3));
-    QString name = current;
+    QString name = proposed;
     for (;;) {
         ask.setTextValue(name);
         if (Ui().Show_Modal(&ask) != QDialog::Accepted)
@@ -266,10 +268,13 @@ void TFOpenConf::Btn_DuplicateClick()
     const QString from = Selected_Name();
     if (from.isEmpty())
         return;
-    const QString made = Ask_Name(123, 124, from, [&](const QString& to) {
-        return Duplicate_Configuration(Shared.Dir_Projects, from, to);
-    });
+    const QString made = Ask_Name(123, 124, from, Proposed_Copy_Name(SL, from),
+                                  [&](const QString& to) {
+                                      return Duplicate_Configuration(Shared.Dir_Projects, from, to);
+                                  });
     Refresh_List(made.isEmpty() ? from : made);
+    if (!made.isEmpty())
+        ListBox1->setFocus(); // the next step is with the copy, not another copy
 }
 
 void TFOpenConf::Btn_RenameClick()
@@ -277,12 +282,16 @@ void TFOpenConf::Btn_RenameClick()
     const QString from = Selected_Name();
     if (from.isEmpty())
         return;
-    const QString made = Ask_Name(125, 126, from, [&](const QString& to) {
+    const QString made = Ask_Name(125, 126, from, from, [&](const QString& to) {
         return Rename_Configuration(Shared.Dir_Projects, from, to);
     });
     if (!made.isEmpty() && Name_Conf == from)
         Name_Conf = made;
     Refresh_List(made.isEmpty() ? from : made);
+    // The active configuration's new name is stored at once: should the write at exit fail,
+    // the next start would look for a folder that is gone.
+    if (!made.isEmpty() && Shared.Conf_Name == made)
+        Save_Setting();
 }
 
 void TFOpenConf::Btn_DeleteClick()

@@ -40,9 +40,9 @@ private:
     void Update_Buttons();
     void Show_Projects_Folder();
     QString Selected_Name() const;
-    // Asks for a name until `act` takes it (returns 0) or the user cancels; each refusal is
-    // shown. Returns the name taken, or an empty text.
-    QString Ask_Name(int title, int prompt, const QString& current,
+    // Asks for a name about `current`, offering `proposed`, until `act` takes it (returns 0)
+    // or the user cancels; each refusal is shown. Returns the name taken, or an empty text.
+    QString Ask_Name(int title, int prompt, const QString& current, const QString& proposed,
                      const std::function<int(const QString&)>& act);
     void Btn_DuplicateClick();
     void Btn_RenameClick();

@@ -15,7 +15,8 @@ Save_Over Save_Unless_Changed(const QString& path, File_Stamp& loaded,
         {
             const Folder_Lock writing(QFileInfo(path).absolutePath(), Folder_Lock::Exclusive);
             now = File_Stamp::Of(path);
-            if (now == agreed) {
+            // A folder gone has nothing to keep: the write says why it cannot be made.
+            if (now == agreed || !QFileInfo(path).absoluteDir().exists()) {
                 write();
                 loaded = File_Stamp::Of(path);
                 return Save_Over::Write;

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -170,6 +171,8 @@ Dbc_Picker_Dialog::Dbc_Picker_Dialog(const Frame_Table_Kind& kind, QList<Frame_C
     layout->addWidget(buttons);
 
     connect(E_Search, &QLineEdit::textChanged, this, &Dbc_Picker_Dialog::Filter);
+    E_Search->installEventFilter(this);
+    LV_Messages->installEventFilter(this);
     connect(LV_Messages, &QTreeWidget::itemChanged, this,
             [this](QTreeWidgetItem* item, int column) {
                 if (column == Address) {
@@ -183,6 +186,34 @@ Dbc_Picker_Dialog::Dbc_Picker_Dialog(const Frame_Table_Kind& kind, QList<Frame_C
     connect(Btn_Set_Address, &QPushButton::clicked, this, &Dbc_Picker_Dialog::Btn_Set_AddressClick);
     resize(760, 440);
     Update_Count();
+}
+
+bool Dbc_Picker_Dialog::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return QDialog::eventFilter(watched, event);
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (watched == E_Search && key->key() == Qt::Key_Down && key->modifiers() == Qt::NoModifier) {
+        QTreeWidgetItem* current = LV_Messages->currentItem();
+        if (!current || current->isHidden()) {
+            current = nullptr;
+            for (int i = 0; i < LV_Messages->topLevelItemCount() && !current; ++i)
+                if (!LV_Messages->topLevelItem(i)->isHidden())
+                    current = LV_Messages->topLevelItem(i);
+        }
+        LV_Messages->setFocus(Qt::TabFocusReason);
+        if (current)
+            LV_Messages->setCurrentItem(current);
+        return true;
+    }
+    if (watched == LV_Messages && key->key() == Qt::Key_Space &&
+        key->modifiers() == Qt::NoModifier) {
+        if (QTreeWidgetItem* item = LV_Messages->currentItem(); item && !item->isHidden())
+            item->setCheckState(Name, item->checkState(Name) == Qt::Checked ? Qt::Unchecked
+                                                                             : Qt::Checked);
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 QStringList Dbc_Picker_Dialog::Ticked() const

@@ -33,6 +33,10 @@ public:
 
     void Tick_All(bool on); // the shown messages only
 
+protected:
+    // Down in the search field goes on into the list; Space in the list ticks the current one.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void Filter(const QString& text);
     void Update_Count();

@@ -14,11 +14,16 @@ bool Blank(const QString& text)
 
 namespace {
 
-// The checks of one table in their order. With `all`, a failing row is noted and the checks go
-// on with the next row; its bytes count only once they have passed their own check, as they
-// would once the row is mended. Without, the first failure ends them, as OK does.
+enum class Scope {
+    First, // the first failure ends the checks, as OK does
+    Rows,  // each failing row with its first failing check
+    Cells  // every failing check of every row
+};
+
+// The checks of one table in their order. Past the first failure a row's bytes count only once
+// they have passed their own check, as they would once the row is mended.
 QList<Frame_Check_Failure> Receive_Failures(const QList<Receive_Frame_Row>& rows, bool reduced,
-                                            bool all)
+                                            Scope scope)
 {
     QList<Frame_Check_Failure> failures;
     // 64 bits: start plus a huge count must not wrap round into the allowed range.
@@ -26,79 +31,100 @@ QList<Frame_Check_Failure> Receive_Failures(const QList<Receive_Frame_Row>& rows
     for (int i = 0; i < rows.size(); ++i) {
         const Receive_Frame_Row& r = rows.at(i);
         const int row = i + 1;
-        const auto message = [&]() -> int {
-            if (Blank(r.DataPage))
-                return 636;
-            if (!Text_In_Range(r.PGN, 0, 65535))
-                return 637;
-            if (!Text_In_Range(r.SA, 0, 255))
-                return 638;
-            if (reduced)
-                return 0;
-            qint64 start = 0;
-            if (!Blank(r.StartByte)) {
-                if (!Text_In_Range(r.StartByte, 0, 1785))
-                    return 639;
-                start = Text_To_Int(r.StartByte, -1);
-            }
-            qint64 count = 8;
-            if (!Blank(r.NumBytes)) {
-                count = Text_To_Int(r.NumBytes, -1);
-                if (count < 1 || count + start > Frame_Byte_Budget)
-                    return 640;
-            }
-            total += count;
-            if (total > Frame_Byte_Budget)
-                return 641;
-            if (r.OnRequest == QLatin1String("Y") && !Text_In_Range(r.OnReq_Time, 2, 10000000))
-                return 642;
-            return 0;
-        };
         if (Blank(r.PGN))
             break;
-        if (const int m = message()) {
+        QList<int> failed;
+        const auto fail = [&](int message) {
+            failed.append(message);
+            return scope != Scope::Cells;
+        };
+        const auto checks = [&] {
+            if (Blank(r.DataPage) && fail(636))
+                return;
+            if (!Text_In_Range(r.PGN, 0, 65535) && fail(637))
+                return;
+            if (!Text_In_Range(r.SA, 0, 255) && fail(638))
+                return;
+            if (reduced)
+                return;
+            qint64 start = 0;
+            if (!Blank(r.StartByte)) {
+                if (!Text_In_Range(r.StartByte, 0, 1785)) {
+                    if (fail(639))
+                        return;
+                } else {
+                    start = Text_To_Int(r.StartByte, -1);
+                }
+            }
+            qint64 count = 8;
+            bool countPassed = true;
+            if (!Blank(r.NumBytes)) {
+                count = Text_To_Int(r.NumBytes, -1);
+                if (count < 1 || count + start > Frame_Byte_Budget) {
+                    countPassed = false;
+                    if (fail(640))
+                        return;
+                }
+            }
+            if (countPassed) {
+                total += count;
+                if (total > Frame_Byte_Budget && fail(641))
+                    return;
+            }
+            if (r.OnRequest == QLatin1String("Y") && !Text_In_Range(r.OnReq_Time, 2, 10000000))
+                fail(642);
+        };
+        checks();
+        for (const int m : failed)
             failures.append({row, m});
-            if (!all)
-                break;
-        }
+        if (scope == Scope::First && !failed.isEmpty())
+            break;
     }
     return failures;
 }
 
-QList<Frame_Check_Failure> Send_Failures(const QList<Send_Frame_Row>& rows, bool reduced, bool all)
+QList<Frame_Check_Failure> Send_Failures(const QList<Send_Frame_Row>& rows, bool reduced,
+                                         Scope scope)
 {
     QList<Frame_Check_Failure> failures;
     qint64 total = 0;
     for (int i = 0; i < rows.size(); ++i) {
         const Send_Frame_Row& r = rows.at(i);
         const int row = i + 1;
-        const auto message = [&]() -> int {
-            if (!Text_In_Range(r.Priority, 0, 7))
-                return 736;
-            if (Blank(r.DataPage))
-                return 737;
-            if (!Text_In_Range(r.PGN, 0, 65535))
-                return 738;
-            if (!Text_In_Range(r.SA, 0, 255))
-                return 739;
-            if (reduced)
-                return 0;
-            if (!Text_In_Range(r.NumByte, 0, Frame_Byte_Budget))
-                return 740;
-            total += Text_To_Int(r.NumByte, -1);
-            if (total > Frame_Byte_Budget)
-                return 741;
-            if (r.OnTimer == QLatin1String("Y") && !Text_In_Range(r.OnTimer_Time, 1, 10000000))
-                return 742;
-            return 0;
-        };
         if (Blank(r.Priority))
             break;
-        if (const int m = message()) {
+        QList<int> failed;
+        const auto fail = [&](int message) {
+            failed.append(message);
+            return scope != Scope::Cells;
+        };
+        const auto checks = [&] {
+            if (!Text_In_Range(r.Priority, 0, 7) && fail(736))
+                return;
+            if (Blank(r.DataPage) && fail(737))
+                return;
+            if (!Text_In_Range(r.PGN, 0, 65535) && fail(738))
+                return;
+            if (!Text_In_Range(r.SA, 0, 255) && fail(739))
+                return;
+            if (reduced)
+                return;
+            if (!Text_In_Range(r.NumByte, 0, Frame_Byte_Budget)) {
+                if (fail(740))
+                    return;
+            } else {
+                total += Text_To_Int(r.NumByte, -1);
+                if (total > Frame_Byte_Budget && fail(741))
+                    return;
+            }
+            if (r.OnTimer == QLatin1String("Y") && !Text_In_Range(r.OnTimer_Time, 1, 10000000))
+                fail(742);
+        };
+        checks();
+        for (const int m : failed)
             failures.append({row, m});
-            if (!all)
-                break;
-        }
+        if (scope == Scope::First && !failed.isEmpty())
+            break;
     }
     return failures;
 }
@@ -113,22 +139,33 @@ template <typename T> std::optional<T> First(const QList<T>& list)
 std::optional<Frame_Check_Failure> Check_Receive_Rows(const QList<Receive_Frame_Row>& rows,
                                                       bool reduced)
 {
-    return First(Receive_Failures(rows, reduced, false));
+    return First(Receive_Failures(rows, reduced, Scope::First));
 }
 
 std::optional<Frame_Check_Failure> Check_Send_Rows(const QList<Send_Frame_Row>& rows, bool reduced)
 {
-    return First(Send_Failures(rows, reduced, false));
+    return First(Send_Failures(rows, reduced, Scope::First));
 }
 
 QList<Frame_Check_Failure> All_Receive_Failures(const QList<Receive_Frame_Row>& rows, bool reduced)
 {
-    return Receive_Failures(rows, reduced, true);
+    return Receive_Failures(rows, reduced, Scope::Rows);
 }
 
 QList<Frame_Check_Failure> All_Send_Failures(const QList<Send_Frame_Row>& rows, bool reduced)
 {
-    return Send_Failures(rows, reduced, true);
+    return Send_Failures(rows, reduced, Scope::Rows);
+}
+
+QList<Frame_Check_Failure> Every_Receive_Failure(const QList<Receive_Frame_Row>& rows,
+                                                bool reduced)
+{
+    return Receive_Failures(rows, reduced, Scope::Cells);
+}
+
+QList<Frame_Check_Failure> Every_Send_Failure(const QList<Send_Frame_Row>& rows, bool reduced)
+{
+    return Send_Failures(rows, reduced, Scope::Cells);
 }
 
 int Receive_Bytes_Used(const QList<Receive_Frame_Row>& rows)

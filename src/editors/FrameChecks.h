@@ -26,6 +26,12 @@ std::optional<Frame_Check_Failure> Check_Send_Rows(const QList<Send_Frame_Row>& 
 QList<Frame_Check_Failure> All_Receive_Failures(const QList<Receive_Frame_Row>& rows, bool reduced);
 QList<Frame_Check_Failure> All_Send_Failures(const QList<Send_Frame_Row>& rows, bool reduced);
 
+// Every failing check of every row, in row order and, within a row, in the order of the checks:
+// all the cells to mend. The first entry is the failure OK reports.
+QList<Frame_Check_Failure> Every_Receive_Failure(const QList<Receive_Frame_Row>& rows,
+                                                bool reduced);
+QList<Frame_Check_Failure> Every_Send_Failure(const QList<Send_Frame_Row>& rows, bool reduced);
+
 // The bytes the rows up to the first blank key cell take of the budget, counted as the checks
 // count them: an empty receive Num Bytes is 8; a count its own check refuses adds nothing.
 int Receive_Bytes_Used(const QList<Receive_Frame_Row>& rows);

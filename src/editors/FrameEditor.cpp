@@ -5,15 +5,19 @@
 #include "editors/FrameCommands.h"
 #include "editors/FrameImport.h"
 #include "editors/TableText.h"
+#include "signals/FieldMap.h"
 
+#include "app/LastFolder.h"
 #include "app/LocalSettings.h"
 #include "app/Settings.h"
 #include "app/UserInteraction.h"
 #include "configurations/InputLimits.h"
 #include "configurations/SafeFile.h"
 #include "language/ULanguage.h"
+#include "widgets/ConfNameLabel.h"
 #include "widgets/FrameGrid.h"
 
+#include <QFileInfo>
 #include <QAction>
 #include <QClipboard>
 #include <QFileInfo>
@@ -30,7 +34,9 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScreen>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QShowEvent>
 #include <QStyle>
 #include <QTimer>
@@ -109,6 +115,28 @@ QString Shortcut_Hint(QKeyCombination key)
            QLatin1Char(')');
 }
 
+// Ctrl+Enter as a user names it: the main keyboard's Return and the keypad's Enter both work.
+QList<QKeySequence> Ok_Keys()
+{
+    return {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter),
+            QKeySequence(Qt::CTRL | Qt::Key_S)};
+}
+
+QString Ok_Hint()
+{
+    return QStringLiteral(" (") +
+           QKeySequence(Qt::CTRL | Qt::Key_Enter).toString(QKeySequence::NativeText) +
+           QStringLiteral(", ") +
+           QKeySequence(Qt::CTRL | Qt::Key_S).toString(QKeySequence::NativeText) +
+           QLatin1Char(')');
+}
+
+QString Cancel_Hint()
+{
+    return QStringLiteral(" (") + QKeySequence(Qt::Key_Escape).toString(QKeySequence::NativeText) +
+           QLatin1Char(')');
+}
+
 } // namespace
 
 // Defers the checks until a change of many cells is complete.
@@ -145,6 +173,7 @@ Frame_Editor::Frame_Editor(const Frame_Table_Kind& kind, QWidget* parent)
     title->addWidget(L_SW_Code);
     title->addSpacing(16);
     title->addWidget(L_SW_Desc, 1);
+    title->addWidget(new Conf_Name_Label(this));
     layout->addLayout(title);
 
     sga = new Frame_Grid(this);
@@ -205,6 +234,15 @@ Frame_Editor::Frame_Editor(const Frame_Table_Kind& kind, QWidget* parent)
     m_warningArea = listArea(L_Warnings);
     layout->addWidget(m_errorArea);
     layout->addWidget(m_warningArea);
+    L_Own_Address = new QLabel(this);
+    L_Own_Address->setObjectName(QStringLiteral("L_Own_Address"));
+    L_Own_Address->setWordWrap(true);
+    L_Own_Address->setStyleSheet(QStringLiteral("QLabel { color: #7A4E00; }"));
+    L_Own_Address->hide();
+    layout->addWidget(L_Own_Address);
+    // However long the lists, the table keeps a useful number of rows in view.
+    sga->setMinimumHeight(sga->horizontalHeader()->sizeHint().height() +
+                          6 * sga->verticalHeader()->defaultSectionSize() + 2 * sga->frameWidth());
 
     auto* buttons = new QHBoxLayout;
     const std::array<void (Frame_Editor::*)(), 6> handlers = {
@@ -293,6 +331,13 @@ Frame_Editor::Frame_Editor(const Frame_Table_Kind& kind, QWidget* parent)
     buttons->addStretch(1);
     layout->addLayout(buttons);
 
+    // OK from anywhere in the window, also from an open cell, whose text it keeps.
+    for (const QKeySequence& key : Ok_Keys()) {
+        auto* ok = new QShortcut(key, this);
+        ok->setContext(Qt::WindowShortcut);
+        connect(ok, &QShortcut::activated, this, [this] { Guarded([&] { Btn_OKClick(); }); });
+    }
+
     resize(m_kind.client_width, Frame_Client_Height);
     Set_Lang();
 }
@@ -307,6 +352,9 @@ void Frame_Editor::Set_Lang()
         m_buttons[i]->setToolTip(Msg(m + Frame_Msg::Button_Hints + i) +
                                  Shortcut_Hint(Button_Keys[i]));
     }
+    m_buttons[0]->setToolTip(m_buttons[0]->toolTip() + Ok_Hint());
+    m_buttons[1]->setToolTip(m_buttons[1]->toolTip() + Cancel_Hint());
+    L_Own_Address->setText(Msg(Warning_Msg::Own_Address_Unset));
     Btn_Undo->setText(Msg(Live_Msg::Undo));
     Btn_Undo->setToolTip(Msg(Live_Msg::Undo_Hint));
     Btn_Redo->setText(Msg(Live_Msg::Redo));
@@ -431,6 +479,15 @@ void Frame_Editor::Paste_Rows()
     for (int c = 1; c < Columns; ++c)
         if (!sga->isColumnHidden(c))
             shown << c;
+    // A block copied with its title line: the titles are no row.
+    const Csv_Layout csv = Frame_Csv_Layout(m_kind);
+    QList<QStringList> titles;
+    for (int c : shown)
+        titles << QStringList{sga->Cell(c, 0), csv.titles.value(c - 1), csv.names.value(c - 1)};
+    if (!lines.isEmpty() && Is_Header_Line(lines.first(), titles))
+        lines.removeFirst();
+    if (lines.isEmpty())
+        return;
     const int last = qMin(sga->Row_Count() - 1, start + int(lines.size()) - 1);
     // A spreadsheet's ticks come as 1, x, TRUE, ja ...: stored as Y or N, anything else refused.
     for (int r = start; r <= last; ++r) {
@@ -487,32 +544,48 @@ void Frame_Editor::Btn_RedoClick()
 void Frame_Editor::Update_Checks()
 {
     const QList<Frame_Cells> rows = Rows();
-    m_failures = m_kind.all_checks(rows, Old_Hardware);
+    m_failures = m_kind.cell_checks(rows, Old_Hardware);
     m_warnings = m_kind.warnings(rows, m_context, Old_Hardware);
     m_bytesUsed = m_kind.bytes_used(rows);
 
     QHash<quint32, Cell_Note> notes;
     QList<List_Entry> errors, warnings;
+    // A cell is named once in its list, however many texts its tooltip carries.
+    const auto listOnce = [&notes](QList<List_Entry>& list, int col, int row) {
+        if (notes.value(Cell_Key(col, row)).tip.isEmpty())
+            list.append({col, row});
+    };
+    const auto addTip = [](Cell_Note& n, const QString& tip) {
+        n.tip += (n.tip.isEmpty() ? QString() : QStringLiteral("\n")) + tip;
+    };
     const int prefix = m_kind.msg + Frame_Msg::Error_In_Row;
     for (const Frame_Check_Failure& f : m_failures) {
         const int col = Failure_Column(f.message) + 1;
         if (col < 1)
             continue;
+        listOnce(errors, col, f.row);
         Cell_Note& n = notes[Cell_Key(col, f.row)];
         n.mark = Cell_Mark::Error;
-        n.tip = Check_Failure_Text(prefix, f);
-        errors.append({col, f.row});
+        addTip(n, Check_Failure_Text(prefix, f));
     }
-    for (const Frame_Warning& w : m_warnings) {
-        const int col = w.column + 1;
-        Cell_Note& n = notes[Cell_Key(col, w.row)];
+    const auto advise = [&](int col, int row, const QString& text) {
+        if (notes.value(Cell_Key(col, row)).mark != Cell_Mark::Error)
+            listOnce(warnings, col, row);
+        Cell_Note& n = notes[Cell_Key(col, row)];
         if (n.mark == Cell_Mark::None)
             n.mark = Cell_Mark::Warning;
-        n.tip += (n.tip.isEmpty() ? QString() : QStringLiteral("\n")) + Warning_Text(w);
-        warnings.append({col, w.row});
-    }
-    // Number cells show their value in the other base; a refused bare hex number how to write it,
-    // the first of them also under the table, where it is seen without pointing at the cell.
+        addTip(n, text);
+    };
+    for (const Frame_Warning& w : m_warnings)
+        advise(w.column + 1, w.row, Warning_Text(w));
+    // Rows a save would leave out, marked as soon as they are, not only when OK asks.
+    const QList<int> lost = Frame_Rows_Not_Saved(m_kind, rows);
+    for (int row : lost)
+        advise(m_kind.key_column, row,
+               Msg(m_kind.msg + Frame_Msg::Rows_Not_Saved) + Row_Numbers_Text(lost));
+    // Number cells show their value in the other base; a refused bare hex number how to write it
+    // when written so it would pass, the first of them also under the table, where it is seen
+    // without pointing at the cell.
     QString hexHint;
     for (int r = 0; r < rows.size(); ++r)
         for (int c = 1; c < Columns; ++c) {
@@ -524,17 +597,20 @@ void Frame_Editor::Update_Checks()
             const auto it = notes.constFind(Cell_Key(c, r + 1));
             QString tip = Number_Tip(cell);
             if (tip.isEmpty() && it != notes.constEnd() && it->mark == Cell_Mark::Error &&
-                Is_Bare_Hex(cell)) {
+                Is_Bare_Hex(cell) &&
+                Frame_Cell_Would_Pass(m_kind, rows, Old_Hardware, r + 1, c,
+                                      QStringLiteral("0x") + cell.trimmed())) {
                 tip = Msg(Live_Msg::Bare_Hex) + cell.trimmed();
                 if (hexHint.isEmpty())
                     hexHint = tip;
             }
             if (tip.isEmpty())
                 continue;
-            Cell_Note& n = notes[Cell_Key(c, r + 1)];
-            n.tip += (n.tip.isEmpty() ? QString() : QStringLiteral("\n")) + tip;
+            addTip(notes[Cell_Key(c, r + 1)], tip);
         }
+    Add_Field_Notes(rows, notes);
     sga->Model()->Set_Notes(notes);
+    L_Own_Address->setVisible(Own_Address_Unset(m_context, Old_Hardware));
 
     const auto title = [this](int col) { return sga->Cell(col, 0); };
     L_Errors->setText(
@@ -559,6 +635,55 @@ void Frame_Editor::Update_Checks()
     Show_Level(L_Rows, used, capacity, m_fileRows > capacity);
     Fit_Lists();
     Update_Title();
+}
+
+void Frame_Editor::Add_Field_Notes(const QList<Frame_Cells>& rows,
+                                   QHash<quint32, Cell_Note>& notes) const
+{
+    // The fields belong to the rows as stored: up to the first row edited since, whose own
+    // offset and those after it may have moved.
+    int unchanged = 0;
+    while (unchanged < rows.size() && unchanged < m_loaded.size() &&
+           rows.at(unchanged) == m_loaded.at(unchanged))
+        ++unchanged;
+    const bool receive = m_kind.file_path == &Shared_State::File_Receive_Frame;
+    const int bytesColumn = receive ? 6 : 5;
+    for (const Field& f : m_fields) {
+        if (f.row > unchanged)
+            continue;
+        Cell_Note& n = notes[Cell_Key(Mnemonic_Column, f.row)];
+        QString line = QStringLiteral("%1: %2 %3.%4, %5 %6, %7")
+                           .arg(f.name, Msg(482))
+                           .arg(f.Area_Byte())
+                           .arg(f.Area_Bit())
+                           .arg(f.format.length)
+                           .arg(Msg(549), Byte_Order_Name(f.format) + QLatin1Char(' ') +
+                                              Kind_Name(f.format));
+        if (f.format.factor != 1 || f.format.offset != 0)
+            line += QStringLiteral(", x%1 %2%3")
+                        .arg(Number_Text(f.format.factor),
+                             f.format.offset < 0 ? QStringLiteral("-") : QStringLiteral("+"),
+                             Number_Text(std::abs(f.format.offset)));
+        if (!f.unit.isEmpty())
+            line += QStringLiteral(" ") + f.unit;
+        if (f.spn)
+            line += QStringLiteral(", SPN %1").arg(*f.spn);
+        n.tip += (n.tip.isEmpty() ? QString() : QStringLiteral("\n")) + line;
+        if (!f.cut)
+            continue;
+        // A J1939 advice, never an error: the row keeps only part of the signal.
+        Cell_Note& cut = notes[Cell_Key(bytesColumn, f.row)];
+        if (cut.mark == Cell_Mark::None)
+            cut.mark = Cell_Mark::Warning;
+        cut.tip += (cut.tip.isEmpty() ? QString() : QStringLiteral("\n")) +
+                   Msg(570)
+                       .arg(f.row)
+                       .arg(f.kept.first)
+                       .arg(f.kept.last)
+                       .arg(f.name)
+                       .arg(f.span.first)
+                       .arg(f.span.last);
+    }
 }
 
 void Frame_Editor::Fit_Lists()
@@ -643,6 +768,17 @@ void Frame_Editor::FormShow()
     } catch (const App_Error&) {
         m_context = {};
     }
+    m_fields.clear();
+    if (!Signal_Files(Shared.Conf_Dir).isEmpty()) {
+        // Advice only: a configuration that does not compile, or a database that cannot be
+        // read, shows no fields.
+        try {
+            const Field_Map map = Compile_Field_Map();
+            m_fields = m_kind.file_path == &Shared_State::File_Receive_Frame ? map.receive
+                                                                              : map.transmit;
+        } catch (const App_Error&) {
+        }
+    }
     Old_Hardware = content.reduced;
     Apply_Layout();
     sga->Reset(Frame_Row_Count(Old_Hardware), Columns);
@@ -666,7 +802,10 @@ void Frame_Editor::hideEvent(QHideEvent* event)
 {
     QDialog::hideEvent(event);
     if (!event->spontaneous() && m_openedSize.isValid() && size() != m_openedSize)
-        Local_Settings(Data_Folder()).Set_Window_Size(Size_Key(this), size());
+        if (const QString failure =
+                Local_Settings(Data_Folder()).Set_Window_Size(Size_Key(this), size());
+            !failure.isEmpty())
+            Ui().Warning_Box(failure);
 }
 
 QSize Frame_Editor::Opening_Size()
@@ -693,7 +832,22 @@ QSize Frame_Editor::Opening_Size()
         for (int c : shown)
             columns += sga->columnWidth(c);
     }
-    return {qMax(m_kind.client_width, fixed + columns), Frame_Client_Height};
+    return {qMax(m_kind.client_width, fixed + columns), Opening_Height()};
+}
+
+int Frame_Editor::Opening_Height()
+{
+    // Every row in view where the screen allows it, else as many as fit; never below the size
+    // the window is made for.
+    constexpr int Title_Bar = 32;
+    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    const int available = screen ? screen->availableGeometry().height() - Title_Bar : 0;
+    const int rows = sga->horizontalHeader()->sizeHint().height() +
+                     (sga->Row_Count() - 1) * sga->verticalHeader()->defaultSectionSize() +
+                     2 * sga->frameWidth() + sga->horizontalScrollBar()->sizeHint().height();
+    layout()->activate();
+    const int around = layout()->sizeHint().height() - sga->sizeHint().height();
+    return qMax(Frame_Client_Height, qMin(available, around + rows));
 }
 
 void Frame_Editor::Apply_Layout()
@@ -843,7 +997,7 @@ void Frame_Editor::sgaDblClickCell(int row, int col)
 }
 
 QString Frame_Editor::Choose_File(bool save, int title, const QString& filter, const char* name,
-                                  QString* chosenFilter)
+                                  QString* chosenFilter, const QString& proposed)
 {
     QFileDialog dialog(this, Msg(title));
     dialog.setObjectName(QString::fromLatin1(name));
@@ -855,13 +1009,18 @@ QString Frame_Editor::Choose_File(bool save, int title, const QString& filter, c
     dialog.setNameFilters(filters);
     if (save)
         dialog.setDefaultSuffix(QStringLiteral("csv"));
-    if (!Shared.Conf_Dir.isEmpty())
-        dialog.setDirectory(Shared.Conf_Dir);
+    const QString folder = Start_Folder(Shared.Conf_Dir);
+    if (!folder.isEmpty())
+        dialog.setDirectory(folder);
+    if (!proposed.isEmpty())
+        dialog.selectFile(proposed);
     if (Ui().Show_Modal(&dialog) != QDialog::Accepted)
         return {};
     if (chosenFilter)
         *chosenFilter = dialog.selectedNameFilter();
-    return dialog.selectedFiles().value(0);
+    const QString path = dialog.selectedFiles().value(0);
+    Remember_Folder(path);
+    return path;
 }
 
 void Frame_Editor::Apply_Import(const QList<Frame_Cells>& rows, int firstRow)
@@ -907,6 +1066,17 @@ void Frame_Editor::Import_Dbc()
         Ui().Info_Box(summary);
     else
         Ui().Error_Box(summary);
+    // The database can travel with the configuration, for its fields.
+    if (plan.added > 0 && !Shared.Conf_Dir.isEmpty() &&
+        QFileInfo(Signals_Dir(Shared.Conf_Dir) + QLatin1Char('/') + QFileInfo(path).fileName())
+                .canonicalFilePath() != QFileInfo(path).canonicalFilePath() &&
+        Ui().Confirm_Box(Msg(561))) {
+        try {
+            Keep_Signal_File(Shared.Conf_Dir, path);
+        } catch (const App_Error& e) {
+            Ui().Error_Box(e.text());
+        }
+    }
 }
 
 void Frame_Editor::Import_Csv()
@@ -947,6 +1117,18 @@ void Frame_Editor::Import_Csv()
             return;
         replace = box.clickedButton() == replaceButton;
     }
+    if (!replace) {
+        // As the DBC import does: what the table holds already need not come twice.
+        const QList<int> same = Rows_Already_In_Table(m_kind, table, in.rows);
+        QList<int> lines;
+        for (int i : same)
+            lines << in.lines.value(i);
+        if (!same.isEmpty() &&
+            Ui().Confirm_Box(Msg(M::Identical_Lines) + Row_Numbers_Text(lines) +
+                             Msg(M::Skip_Identical)))
+            for (int k = int(same.size()) - 1; k >= 0; --k)
+                in.rows.removeAt(same.at(k));
+    }
     const Frame_Import_Plan plan = Plan_Rows_Import(m_kind, table, Old_Hardware, in.rows, replace);
     if (plan.refusal) {
         Ui().Error_Box(Msg(M::Rows_Do_Not_Fit) + QString::number(plan.added) + Msg(916) +
@@ -973,7 +1155,11 @@ void Frame_Editor::Export_Csv()
     const QString path = Choose_File(true, M::Export_Csv,
                                      semicolonFirst ? semicolon + QStringLiteral(";;") + comma
                                                     : comma + QStringLiteral(";;") + semicolon,
-                                     "Csv_Export_Dialog", &chosen);
+                                     "Csv_Export_Dialog", &chosen,
+                                     // Configuration and table in the name: exports of several
+                                     // machines can share a folder.
+                                     Export_File_Name(Shared.Conf_Name,
+                                                      QFileInfo(m_kind.file_name).baseName()));
     if (path.isEmpty())
         return;
     const QChar separator = chosen == semicolon ? QLatin1Char(';') : QLatin1Char(',');

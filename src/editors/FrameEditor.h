@@ -2,6 +2,8 @@
 
 #include "configurations/SafeFile.h"
 #include "editors/FrameTables.h"
+#include "signals/FieldMap.h"
+#include "widgets/FrameGrid.h"
 
 #include <QDialog>
 #include <QStringList>
@@ -91,10 +93,13 @@ private:
     // Wide enough for every shown column, up to a 1366 pixel screen; past that the columns
     // share the width.
     QSize Opening_Size();
+    int Opening_Height();
     void Update_Checks();
     void Update_Title();
     // Each list as high as its lines, at most three; past that it scrolls.
     void Fit_Lists();
+    // Each row's fields in its Mnemonic cell's tooltip; a cut field as advice on its byte count.
+    void Add_Field_Notes(const QList<Frame_Cells>& rows, QHash<quint32, Cell_Note>& notes) const;
     void Cell_Changed();
     // Puts a change since the last one on the undo stack.
     void Record_Change();
@@ -102,9 +107,9 @@ private:
     void Set_Column_Width(int col, int width);
     // A file name from a file dialog shown through the user interaction; empty when cancelled.
     // Filters are split at ";;"; `chosenFilter`, when given, receives the one the user chose
-    // (and no "all files" filter is added).
+    // (and no "all files" filter is added). `proposed`: the file name the dialog offers.
     QString Choose_File(bool save, int title, const QString& filter, const char* name,
-                        QString* chosenFilter = nullptr);
+                        QString* chosenFilter = nullptr, const QString& proposed = {});
     // Puts the rows of an import in place as one edit and shows them.
     void Apply_Import(const QList<Frame_Cells>& rows, int firstRow);
     // The questions before a save that leaves rows out; false when the user says No.
@@ -119,11 +124,14 @@ private:
     std::array<QPushButton*, 6> m_buttons{};
     QLabel* L_Errors = nullptr;
     QLabel* L_Warnings = nullptr;
+    QLabel* L_Own_Address = nullptr; // once for the table, not on every row it concerns
     QScrollArea* m_errorArea = nullptr;
     QScrollArea* m_warningArea = nullptr;
     QLabel* L_Bytes = nullptr;
     QLabel* L_Rows = nullptr;
     Frame_Context m_context;
+    // The fields of the stored configuration's rows, as the opening compiled them.
+    QList<Field> m_fields;
     QList<Frame_Check_Failure> m_failures;
     QList<Frame_Warning> m_warnings;
     int m_bytesUsed = 0;

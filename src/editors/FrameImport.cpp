@@ -175,3 +175,38 @@ QString Dbc_Skip_Text(const Dbc_Row& row)
     }
     return row.skipped;
 }
+
+QList<int> Rows_Already_In_Table(const Frame_Table_Kind& kind, const QList<Frame_Cells>& table,
+                                 const QList<Frame_Cells>& added)
+{
+    const QList<Frame_Cells> filled = table.mid(0, Last_Filled_Row(kind, table));
+    QList<int> same;
+    for (int i = 0; i < added.size(); ++i)
+        for (const Frame_Cells& row : filled)
+            if (Frame_Row_Filled(kind, row) && Same_Frame_Rows(kind, {row}, {added.at(i)})) {
+                same.append(i);
+                break;
+            }
+    return same;
+}
+
+QString Export_File_Name(const QString& confName, const QString& table)
+{
+    return (confName.isEmpty() ? table : confName + QLatin1Char('_') + table) +
+           QStringLiteral(".csv");
+}
+
+bool Is_Header_Line(const QStringList& cells, const QList<QStringList>& titles)
+{
+    if (cells.size() < 2 || cells.size() > titles.size())
+        return false;
+    for (int i = 0; i < cells.size(); ++i) {
+        const QString cell = cells.at(i).trimmed();
+        bool known = false;
+        for (const QString& t : titles.at(i))
+            known = known || cell.compare(t.trimmed(), Qt::CaseInsensitive) == 0;
+        if (!known)
+            return false;
+    }
+    return true;
+}

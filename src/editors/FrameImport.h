@@ -46,6 +46,18 @@ Frame_Import_Plan Plan_Dbc_Import(const Frame_Table_Kind& kind, const QList<Fram
 Frame_Import_Plan Plan_Rows_Import(const Frame_Table_Kind& kind, const QList<Frame_Cells>& table,
                                    bool reduced, const QList<Frame_Cells>& added, bool replace);
 
+// The 0-based indexes of the `added` rows that equal a filled row of `table` in every cell, an
+// untouched check box and an unticked one alike: what an append would only repeat.
+QList<int> Rows_Already_In_Table(const Frame_Table_Kind& kind, const QList<Frame_Cells>& table,
+                                 const QList<Frame_Cells>& added);
+
+// The file name an export proposes: "Plant_Receive_Frame.csv", the table alone without a name.
+QString Export_File_Name(const QString& confName, const QString& table);
+
+// Whether a pasted line is the table's own header: each of its cells names its column (a shown
+// title `titles`, the English title or the stored name of `layout`), case and blanks aside.
+bool Is_Header_Line(const QStringList& cells, const QList<QStringList>& titles);
+
 // The source address most J1939 messages of the file carry, the first one on a tie; 254 (the
 // placeholder) when the file has none.
 int Dbc_File_Source_Address(const Dbc_File& file);
@@ -69,5 +81,6 @@ inline constexpr int Button = 924, Button_Hint = 925, Dbc_File = 926, Csv_File =
                      Append = 957, Unknown_Columns = 958, Rows_Do_Not_Fit = 959,
                      Nothing_Imported = 960, No_Row_In_File = 961, Row = 962, Column = 963,
                      Not_A_Tick = 964, Tick_Spellings = 965, Csv_Comma = 966, Csv_Semicolon = 967,
-                     Set_For_Ticked = 968, Placeholder_Marked = 969;
+                     Set_For_Ticked = 968, Placeholder_Marked = 969, Identical_Lines = 255,
+                     Skip_Identical = 256;
 }

@@ -1,5 +1,7 @@
 #include "editors/FrameTables.h"
 
+#include "language/ULanguage.h"
+
 namespace {
 
 template <typename Row> Row Row_From_Cells(const Frame_Cells& cells)
@@ -77,6 +79,9 @@ const Frame_Table_Kind Receive_Table = {
     [](const QList<Frame_Cells>& rows) {
         return Receive_Bytes_Used(Rows_From_Cells<Receive_Frame_Row>(rows));
     },
+    [](const QList<Frame_Cells>& rows, bool reduced) {
+        return Every_Receive_Failure(Rows_From_Cells<Receive_Frame_Row>(rows), reduced);
+    },
 };
 
 const Frame_Table_Kind Send_Table = {
@@ -115,6 +120,9 @@ const Frame_Table_Kind Send_Table = {
     },
     [](const QList<Frame_Cells>& rows) {
         return Send_Bytes_Used(Rows_From_Cells<Send_Frame_Row>(rows));
+    },
+    [](const QList<Frame_Cells>& rows, bool reduced) {
+        return Every_Send_Failure(Rows_From_Cells<Send_Frame_Row>(rows), reduced);
     },
 };
 
@@ -179,7 +187,7 @@ QStringList Frame_File_Warnings(const Frame_Table_Kind& kind, const QString& par
     QStringList texts;
     for (const Frame_Warning& w :
          kind.warnings(content.rows, Read_Frame_Context(parGenPath), content.reduced))
-        texts << QStringLiteral("row %1: %2").arg(w.row).arg(Warning_Text(w));
+        texts << Msg(912) + QString::number(w.row) + QStringLiteral(": ") + Warning_Text(w);
     return texts;
 }
 
@@ -235,4 +243,19 @@ QString Row_Numbers_Text(const QList<int>& rows)
         i = j + 1;
     }
     return parts.join(QLatin1String(", "));
+}
+
+bool Frame_Cell_Would_Pass(const Frame_Table_Kind& kind, QList<Frame_Cells> rows, bool reduced,
+                           int row, int col, const QString& text)
+{
+    if (row < 1 || row > rows.size() || col < 1)
+        return false;
+    Frame_Cells& cells = rows[row - 1];
+    while (cells.size() < col)
+        cells.append(QString());
+    cells[col - 1] = text;
+    for (const Frame_Check_Failure& f : kind.cell_checks(rows, reduced))
+        if (f.row == row && Failure_Column(f.message) + 1 == col)
+            return false;
+    return true;
 }

@@ -44,6 +44,8 @@ struct Frame_Table_Kind {
     QList<Frame_Warning> (*warnings)(const QList<Frame_Cells>& rows, const Frame_Context& context,
                                      bool reduced);
     int (*bytes_used)(const QList<Frame_Cells>& rows);
+    // Every failing check of every row (each failing cell).
+    QList<Frame_Check_Failure> (*cell_checks)(const QList<Frame_Cells>& rows, bool reduced);
 };
 
 // Offsets of the texts of a frame window from its caption message.
@@ -111,3 +113,8 @@ QStringList Check_Frame_File_All(const Frame_Table_Kind& kind, const QString& pa
 // The advice on a stored file, each as "row <N>: <text>", in row order.
 QStringList Frame_File_Warnings(const Frame_Table_Kind& kind, const QString& parGenPath,
                                 const QString& path);
+
+// Whether table cell (`col`, `row`, table numbering) holding `text` instead would pass its own
+// checks, the rest of the table as it stands.
+bool Frame_Cell_Would_Pass(const Frame_Table_Kind& kind, QList<Frame_Cells> rows, bool reduced,
+                           int row, int col, const QString& text);

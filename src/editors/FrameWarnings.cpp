@@ -49,6 +49,16 @@ constexpr int PGN = 2, SA = 3;
 
 } // namespace
 
+bool Own_Address_Per_Row(const Frame_Context& context, bool reduced)
+{
+    return !reduced && context.own_address != 0;
+}
+
+bool Own_Address_Unset(const Frame_Context& context, bool reduced)
+{
+    return !reduced && context.own_address == 0;
+}
+
 bool Is_Network_Management_Pgn(quint32 pgn)
 {
     if ((pgn >> 8) < 0xF0) {
@@ -94,7 +104,8 @@ QList<Frame_Warning> Receive_Warnings(const QList<Receive_Frame_Row>& rows,
         const auto dataPage = In_Range(r.DataPage, 0, 1);
         if (sa && *sa >= 254)
             out.append({row, Rx::SA, Warning_Msg::Null_Or_Global_Source, {}});
-        if (sa && *sa == context.own_address && !context.peer_to_peer)
+        if (sa && *sa == context.own_address && !context.peer_to_peer &&
+            Own_Address_Per_Row(context, reduced))
             out.append({row, Rx::SA, Warning_Msg::Own_Address_Received, {}});
         if (pgn && dataPage) {
             // Under peer-to-peer the device does not look at the source address.
@@ -107,7 +118,8 @@ QList<Frame_Warning> Receive_Warnings(const QList<Receive_Frame_Row>& rows,
             if (start >= 0 && count >= 1 && start + count > 8)
                 out.append({row, Rx::NumBytes, Warning_Msg::Needs_Transport, {}});
         }
-        if (pgn && (*pgn >> 8) < 0xF0 && !(dataPage == 0 && Is_Network_Management_Pgn(*pgn))) {
+        if (!reduced && pgn && (*pgn >> 8) < 0xF0 &&
+            !(dataPage == 0 && Is_Network_Management_Pgn(*pgn))) {
             const int destination = *pgn & 0xFF;
             if (destination != context.own_address && destination != 0xFF)
                 out.append({row, Rx::PGN, Warning_Msg::Other_Destination,
@@ -122,7 +134,6 @@ QList<Frame_Warning> Receive_Warnings(const QList<Receive_Frame_Row>& rows,
 QList<Frame_Warning> Send_Warnings(const QList<Send_Frame_Row>& rows, const Frame_Context& context,
                                    bool reduced)
 {
-    Q_UNUSED(reduced); // every rule looks at cells both layouts show
     QList<Frame_Warning> out;
     Duplicates seen;
     for (int i = 0; i < rows.size(); ++i) {
@@ -133,7 +144,7 @@ QList<Frame_Warning> Send_Warnings(const QList<Send_Frame_Row>& rows, const Fram
         const auto pgn = In_Range(r.PGN, 0, 65535);
         const auto sa = In_Range(r.SA, 0, 255);
         const auto dataPage = In_Range(r.DataPage, 0, 1);
-        if (sa && *sa != context.own_address)
+        if (sa && *sa != context.own_address && Own_Address_Per_Row(context, reduced))
             out.append({row, Tx::SA, Warning_Msg::Not_Own_Address_Sent,
                         QString::number(context.own_address)});
         if (pgn && dataPage)

@@ -36,6 +36,12 @@ QList<Frame_Warning> Send_Warnings(const QList<Send_Frame_Row>& rows, const Fram
 
 QString Warning_Text(const Frame_Warning& w);
 
+// The own address is set only in the full layout; the reduced one neither shows nor uses it,
+// so no advice there names it. In the full layout 0 is the stored default and an engine's usual
+// address: rows are not advised against it one by one, the editor says once where to set it.
+bool Own_Address_Per_Row(const Frame_Context& context, bool reduced);
+bool Own_Address_Unset(const Frame_Context& context, bool reduced);
+
 // The PGNs the J1939 protocol itself uses for network management; for a PDU1 PGN (high byte
 // below 0xF0) only the high byte counts, so 0xEEFF is an address claim to all.
 bool Is_Network_Management_Pgn(quint32 pgn);
@@ -44,5 +50,6 @@ bool Is_Network_Management_Pgn(quint32 pgn);
 namespace Warning_Msg {
 inline constexpr int Null_Or_Global_Source = 903, Own_Address_Received = 904,
                      Not_Own_Address_Sent = 905, Duplicate = 906, Needs_Transport = 907,
-                     Other_Destination = 908, Network_Management = 909;
+                     Other_Destination = 908, Network_Management = 909,
+                     Own_Address_Unset = 249;
 }

@@ -30,6 +30,8 @@ ParGen_Layout ParGen_Move_GroupBoxs(const ParGen_Layout_Input& in)
                            {QStringLiteral("E_J1939_TO"), 123, 148},
                            {QStringLiteral("CB_J1939_En_Peer"), 160, 16}};
         out.J1939_Hidden = {QStringLiteral("L_J1939_DevID"), QStringLiteral("E_J1939_DevID")};
+        if (in.DevID_Note_Height > 0)
+            out.J1939_Hidden.append(QStringLiteral("L_J1939_DevID_Note"));
         lastBottom = 160 + in.En_Peer_Height;
     } else {
         out.J1939_Shown = {{QStringLiteral("L_J1939_TO"), 58, 16},
@@ -41,6 +43,10 @@ ParGen_Layout ParGen_Move_GroupBoxs(const ParGen_Layout_Input& in)
                             QStringLiteral("L_J1939_SendTimer"),
                             QStringLiteral("E_J1939_SendTimer")};
         lastBottom = 123 + in.DevID_Height;
+        if (in.DevID_Note_Height > 0) {
+            out.J1939_Shown.append({QStringLiteral("L_J1939_DevID_Note"), lastBottom + 4, 16});
+            lastBottom += 4 + in.DevID_Note_Height;
+        }
     }
     out.GB_J1939 = Place_Box(out.GB_Select_Device.Bottom() + Box_Gap, in.J1939_Visible,
                              in.J1939_Height, lastBottom);

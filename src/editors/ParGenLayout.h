@@ -22,6 +22,8 @@ struct ParGen_Layout_Input {
     // Heights of the two J1939 controls that can end their box.
     int En_Peer_Height = 0; // CB_J1939_En_Peer
     int DevID_Height = 0;   // E_J1939_DevID
+    // The note under the device ID on the converter's own address; 0: no note.
+    int DevID_Note_Height = 0; // L_J1939_DevID_Note
 };
 
 struct ParGen_Box_Place {

@@ -8,6 +8,7 @@
 #include "editors/ParGenLayout.h"
 #include "language/ULanguage.h"
 #include "widgets/AddressFields.h"
+#include "widgets/ConfNameLabel.h"
 
 #include <QCheckBox>
 #include <QFileInfo>
@@ -109,6 +110,10 @@ void TFParGen::Create_Controls()
     big.setBold(true);
     L_SW_Code->setFont(big);
     L_SW_Desc = Make<QLabel>(this, "L_SW_Desc", 8, 44, 296, 20);
+    auto* confName = new Conf_Name_Label(this);
+    confName->setGeometry(144, 14, 160, 20);
+    confName->setMaximumWidth(160);
+    confName->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     QFont desc = L_SW_Desc->font();
     desc.setBold(true);
     L_SW_Desc->setFont(desc);
@@ -135,6 +140,11 @@ void TFParGen::Create_Controls()
     CB_J1939_En_Peer = Make<QCheckBox>(GB_J1939, "CB_J1939_En_Peer", 16, 160, 200, Check_Height);
     L_J1939_DevID = Make_Label(GB_J1939, "L_J1939_DevID", 16, 126);
     E_J1939_DevID = Make<QLineEdit>(GB_J1939, "E_J1939_DevID", 148, 123, 76, Edit_Height);
+    // Two lines under the field, in every language.
+    L_J1939_DevID_Note = Make<QLabel>(GB_J1939, "L_J1939_DevID_Note", 16, 148, Box_Width - 32,
+                                      2 * Label_Height);
+    L_J1939_DevID_Note->setWordWrap(true);
+    L_J1939_DevID_Note->setStyleSheet(QStringLiteral("QLabel { color: #7A4E00; }"));
 
     GB_DeviceNet_Slave = Make<QGroupBox>(this, "GB_DeviceNet_Slave", 8, 332, Box_Width, 92);
     L_DeviceNet_Slave_IDDev = Make_Label(GB_DeviceNet_Slave, "L_DeviceNet_Slave_IDDev", 16, 24);
@@ -248,6 +258,9 @@ void TFParGen::Set_Lang()
     GB_J1939->setTitle(Msg(405));
     GB_DeviceNet_Slave->setTitle(Msg(413));
     GB_Ethernet->setTitle(Msg(416));
+    // The window has no slots of its own for its buttons; the dialogs' common ones serve.
+    Btn_OK->setText(Msg(Msg_Box_Yes + 2));
+    Btn_Cancel->setText(Msg(Msg_Box_Yes + 3));
 
     const std::pair<QWidget*, int> hints[] = {{CB_Select_Device, 422},
                                               {CB_Baud_J1939, 423},
@@ -281,6 +294,7 @@ void TFParGen::Set_Lang()
         l->setText(Msg(n));
         Fit_Width(l);
     }
+    L_J1939_DevID_Note->setText(Msg(251));
     CB_J1939_En_Peer->setText(Msg(412));
     CB_Ethernet_EN_GAT->setText(Msg(419));
     Fit_Width(CB_J1939_En_Peer);
@@ -322,6 +336,7 @@ void TFParGen::Move_GroupBoxs()
     in.Ethernet_GAT4_Bottom = Bottom(E_Ethernet_GAT[3]);
     in.En_Peer_Height = CB_J1939_En_Peer->height();
     in.DevID_Height = E_J1939_DevID->height();
+    in.DevID_Note_Height = L_J1939_DevID_Note->height();
 
     const ParGen_Layout out = ParGen_Move_GroupBoxs(in);
     const std::pair<QGroupBox*, const ParGen_Box_Place*> boxes[] = {

@@ -91,6 +91,7 @@ private:
     QCheckBox* CB_J1939_En_Peer = nullptr;
     QLabel* L_J1939_DevID = nullptr;
     QLineEdit* E_J1939_DevID = nullptr;
+    QLabel* L_J1939_DevID_Note = nullptr; // what the own address is and why 0 rarely fits
 
     QGroupBox* GB_DeviceNet_Slave = nullptr;
     QLabel* L_DeviceNet_Slave_IDDev = nullptr;

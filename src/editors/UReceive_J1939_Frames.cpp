@@ -3,6 +3,7 @@
 #include "app/UComon.h"
 #include "app/UserInteraction.h"
 #include "buscheck/UBusCheck.h"
+#include "configurations/TextToInt.h"
 #include "language/ULanguage.h"
 #include "widgets/FrameGrid.h"
 
@@ -48,6 +49,22 @@ bool TFReceive_J1939_Frame::Add_Row(const Frame_Cells& cells)
         sga->Set_Cell(c, row, cells.at(c - 1));
     Undo_Stack()->endMacro();
     return true;
+}
+
+int TFReceive_J1939_Frame::Row_Of_Frame(const Frame_Cells& cells) const
+{
+    const auto number = [](const QString& text) { return Text_To_Int(text, -1); };
+    for (int r = 1; r < sga->Row_Count(); ++r) {
+        if (sga->Cell(Receive_Table.key_column, r).trimmed().isEmpty())
+            break;
+        bool same = true;
+        for (int c = 1; c <= 3 && same; ++c)
+            same = number(sga->Cell(c, r)) == number(cells.value(c - 1)) &&
+                   number(cells.value(c - 1)) >= 0;
+        if (same)
+            return r;
+    }
+    return 0;
 }
 
 void TFReceive_J1939_Frame::Btn_Bus_CheckClick()

@@ -4,6 +4,7 @@
 
 #include "app/UComon.h"
 #include "configurations/InputLimits.h"
+#include "language/QtTranslations.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -54,6 +55,13 @@ constexpr Default_Text Default_Texts[] = {
     {33, u"The program folder cannot be written. Configurations, firmware master files and "
          u"settings are kept in: "},
     {34, u"The live check is not available in this build; a CAN log can be checked."},
+    {61, u"Error! Name project is not valid: CON, PRN, AUX, NUL, COM1 to COM9 and LPT1 to LPT9 are names of devices on Windows, also with an extension"},
+    {62, u"Error! Name project is not valid: it may not hold any of the characters < > : \" / \\ | ? *"},
+    {63, u"Error! Name project is not valid: it may not end in a blank or a dot"},
+    {64, u"Error! Name project is not valid: it may not begin with a blank"},
+    {65, u"Error! Name project is not valid: it may have at most "},
+    {66, u" characters"},
+    {67, u"en"},
     {100, u"Create New Configuration"},
     {101, u"Create New Configuration"},
     {102, u"Name of the new Configuration"},
@@ -173,6 +181,13 @@ constexpr Default_Text Default_Texts[] = {
     {246, u"Interface"},
     {247, u"No address trouble"},
     {248, u"Adds the selected frame to the receive table as a new row (Ctrl+Z undoes it)"},
+    {249, u"The converter's own J1939 address is 0, an engine's usual address: set the converter's address in Set Communication, Device ID J1939."},
+    {251, u"0 (default) is an engine's usual address: choose one no other node uses."},
+    {252, u"Configuration: "},
+    {253, u"Added to the receive table as row "},
+    {254, u"In the receive table as row "},
+    {255, u"Lines of the file identical to rows of the table: "},
+    {256, u". Skip them?"},
     {300, u"Software Options"},
     {301, u"Software Options"},
     {302, u"Language"},
@@ -195,6 +210,28 @@ constexpr Default_Text Default_Texts[] = {
     {319, u"Software Settings"},
     {320, u"Jump into next field in the tables by pressing the Enter Key"},
     {321, u"Enable Auto Size of Table Columns by Double Click"},
+    {322, u"Save as PDF…"},
+    {323, u"Save as CSV…"},
+    {324, u"Print…"},
+    {325, u"CSV files (*.csv)"},
+    {326, u"Save the differences"},
+    {327, u"The differences were written to "},
+    {328, u"Date"},
+    {329, u"Tool"},
+    {330, u"What was written"},
+    {331, u"Result"},
+    {332, u"Appendix: SHA-256 of the files handed to the update tools"},
+    {333, u"Customer"},
+    {334, u"Site or machine"},
+    {335, u"Serial number of the converter"},
+    {336, u"Technician"},
+    {337, u"Signatures"},
+    {338, u"Date"},
+    {339, u"Name"},
+    {340, u"Signature"},
+    {341, u"Report details"},
+    {342, u"Who and where the report is for (kept with the configuration)"},
+    {343, u"File"},
     {400, u"Set Communication"},
     {401, u"Set Communication Setting"},
     {402, u" Select Device "},
@@ -350,6 +387,7 @@ constexpr Default_Text Default_Texts[] = {
     {567, u"Maximum"},
     {568, u"Close"},
     {569, u"Format"},
+    {570, u"Row %1 keeps bytes %2-%3, %4 spans bytes %5-%6"},
     {600, u"Receive J1939 Frames"},
     {601, u"Receive J1939 Frames"},
     {602, u"OK"},
@@ -528,7 +566,6 @@ constexpr Default_Text Default_Texts[] = {
     {853, u"This file was changed by another program after this window opened it: "},
     {854, u"Save this window's values over it? (No: more choices)"},
     {855, u"Load the file as it is now? The changes made in this window are lost. (No: back to the window)"},
-    {856, u"The name is too long; the most characters a name can have: "},
     {900, u"Row Already used. Do you want to overwrite the values?"},
     {901, u"Error in the Copy values!!! Copy a valid row before Paste it"},
     {902, u"Error!!! Copy a valid row before Paste it"},
@@ -766,7 +803,9 @@ bool Read_Lng_File(const QString& path)
     return true;
 }
 
-void Load_Language()
+namespace {
+
+void Read_Language_Files()
 {
     Load_Default_Language();
     // A name that would leave the language folder is never used to build a path; it is kept
@@ -782,4 +821,14 @@ void Load_Language()
     const QString english = Path_Join(Shared.Dir_Language, QStringLiteral("English.lng"));
     if (QFileInfo(english).isFile())
         Read_Lng_File(english);
+}
+
+} // namespace
+
+// Qt's own texts (standard buttons, file and print dialogs) follow the language.
+void Load_Language()
+{
+    Read_Language_Files();
+    Install_Qt_Translations(Msg(Qt_Language_Code).trimmed(),
+                            Qt_Translation_Folders(Shared.Dir_Program));
 }

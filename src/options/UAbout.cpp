@@ -90,6 +90,7 @@ void TFAbout::FormShow()
     Label10->setText(SW_Version_Text);
     Label12->setText(QStringLiteral("MN38591"));
     setToolTip(Msg(850)); // the keys of the main window, in the language shown there
+    LbButton1->setText(Msg(Msg_Box_Yes + 2)); // "Aceptar" beside a Spanish main window
     setFixedSize(406, 148);
     Centre_On_Screen(this);
 }

@@ -11,8 +11,10 @@
 #include "configurations/TextToInt.h"
 #include "editors/FrameTables.h"
 #include "language/ULanguage.h"
+#include "report/ReportDetails.h"
 
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 
@@ -30,6 +32,10 @@ inline constexpr int Title = 467, Configuration = 468, Folder = 469, Date_Time =
                      Failures = 502, Failures_Note = 503, Updates = 506, Yes = 510, No = 511,
                      Not_Used = 512, Ms = 513, Seconds = 514, Checksum = 515, Data_Size = 516,
                      Receive_Row = 517, Transmit_Row = 518, More_Records = 519;
+// The hand-over: who the report is for, the update records as a table, the signatures.
+inline constexpr int Date = 328, Tool = 329, Written = 330, Result = 331, Appendix = 332,
+                     Customer = 333, Site = 334, Serial = 335, Technician = 336,
+                     Signatures = 337, Hash_File = 343;
 }
 
 Report_Block Block(Report_Block::Kind kind, const QString& text = {})
@@ -220,7 +226,112 @@ QList<Report_Block> File_Blocks(const QString& confDir)
     return out;
 }
 
-QList<Report_Block> Update_Log_Blocks(const QString& confDir)
+// One record of update-log.csv, by the names of its columns (older files may lack some).
+struct Update_Log_Entry {
+    QString time, route, target, choice, status;
+    struct File {
+        QString path, size, sha256;
+    };
+    QList<File> files;
+
+    static Update_Log_Entry Of(const QStringList& headers, const QStringList& record)
+    {
+        const auto cell = [&](const QString& name) {
+            const qsizetype i = headers.indexOf(name);
+            return i >= 0 ? record.value(i) : QString();
+        };
+        Update_Log_Entry e{cell(QStringLiteral("time")), cell(QStringLiteral("route")),
+                           cell(QStringLiteral("port_or_address")),
+                           cell(QStringLiteral("update_choice")),
+                           cell(QStringLiteral("tool_status")), {}};
+        for (const QString k : {QStringLiteral("1"), QStringLiteral("2")}) {
+            File f{cell(QStringLiteral("file_") + k), cell(QStringLiteral("size_") + k),
+                   cell(QStringLiteral("sha256_") + k)};
+            if (!f.path.isEmpty())
+                e.files << f;
+        }
+        return e;
+    }
+    QString Date_Text() const
+    {
+        const QDateTime t = QDateTime::fromString(time, Qt::ISODate);
+        return t.isValid() ? t.toString(QStringLiteral("yyyy-MM-dd HH:mm")) : time;
+    }
+};
+
+QString File_Name_Of(const QString& path)
+{
+    return QFileInfo(QDir::fromNativeSeparators(path)).fileName();
+}
+
+// Date, tool, what was written and the result, a line a reader takes in at a glance; the
+// hashes cut to 12 characters, enough to tell files apart.
+Report_Block Update_Records_Table(const QList<Update_Log_Entry>& entries)
+{
+    QList<QStringList> rows;
+    for (const Update_Log_Entry& e : entries) {
+        QStringList written{e.choice};
+        for (const Update_Log_Entry::File& f : e.files) {
+            QString line = File_Name_Of(f.path);
+            if (!f.sha256.isEmpty())
+                line += QStringLiteral(" (") + f.sha256.left(12) + QStringLiteral("…)");
+            written << line;
+        }
+        rows << QStringList{e.Date_Text(), (e.route + QLatin1Char(' ') + e.target).trimmed(),
+                            written.join(QLatin1Char('\n')), e.status};
+    }
+    return Table({Msg(M::Date), Msg(M::Tool), Msg(M::Written), Msg(M::Result)}, rows);
+}
+
+// The whole hashes, for whoever compares them with the files.
+QList<Report_Block> Update_Hashes_Appendix(const QList<Update_Log_Entry>& entries)
+{
+    QList<QStringList> rows;
+    for (const Update_Log_Entry& e : entries) {
+        for (const Update_Log_Entry::File& f : e.files) {
+            if (!f.sha256.isEmpty())
+                rows << QStringList{e.Date_Text(), File_Name_Of(f.path), f.sha256};
+        }
+    }
+    if (rows.isEmpty())
+        return {};
+    return {Block(Report_Block::Kind::Heading, Msg(M::Appendix)),
+            Table({Msg(M::Date), Msg(M::Hash_File), Msg(M::Sha256)}, rows)};
+}
+
+// Who and where the report is for; a field not filled in is left as a line to write on.
+QList<Report_Block> Details_Blocks(const Report_Details& d)
+{
+    QList<Report_Block> out;
+    const std::pair<int, const QString*> fields[] = {{M::Customer, &d.customer},
+                                                     {M::Site, &d.site},
+                                                     {M::Serial, &d.serial},
+                                                     {M::Technician, &d.technician}};
+    for (const auto& [label, value] : fields)
+        out << Block(Report_Block::Kind::Line,
+                     Msg(label) + QStringLiteral(": ")
+                         + (value->trimmed().isEmpty() ? QStringLiteral("____________________")
+                                                       : *value));
+    return out;
+}
+
+QList<Report_Block> Signature_Blocks(const Report_Details& d)
+{
+    Report_Block b = Block(Report_Block::Kind::Signatures);
+    b.headers = {Msg(M::Technician), Msg(M::Customer)};
+    b.rows = {{d.technician, d.customer}};
+    return {Block(Report_Block::Kind::Heading, Msg(M::Signatures)), b};
+}
+
+// The folder is the technician's business, not the customer's: in small print at the end.
+Report_Block Folder_Note(const QString& confDir)
+{
+    return Block(Report_Block::Kind::Note,
+                 Msg(M::Folder) + QDir::toNativeSeparators(QFileInfo(confDir).absoluteFilePath()));
+}
+
+// The records as a table; their whole hashes into `appendix`.
+QList<Report_Block> Update_Log_Blocks(const QString& confDir, QList<Report_Block>& appendix)
 {
     const QString path = Path_Join(confDir, QStringLiteral("update-log.csv"));
     if (!QFileInfo(path).isFile())
@@ -246,14 +357,19 @@ QList<Report_Block> Update_Log_Blocks(const QString& confDir)
     const qsizetype skipped = std::max<qsizetype>(0, records.size() - Report_Update_Records);
     if (skipped > 0)
         out << Block(Report_Block::Kind::Line, Msg(M::More_Records) + QString::number(skipped));
-    QList<QStringList> rows;
-    for (qsizetype i = skipped; i < records.size(); ++i) {
-        QStringList r = records[i];
-        while (r.size() < headers.size())
-            r << QString();
-        rows << r.mid(0, headers.size());
+    if (!headers.contains(QStringLiteral("time"))) {
+        // Not a record the program wrote: shown as it is.
+        QList<QStringList> rows;
+        for (qsizetype i = skipped; i < records.size(); ++i)
+            rows << (records[i] + QStringList(headers.size(), QString())).mid(0, headers.size());
+        out << Table(headers, rows);
+        return out;
     }
-    out << Table(headers, rows);
+    QList<Update_Log_Entry> entries;
+    for (qsizetype i = skipped; i < records.size(); ++i)
+        entries << Update_Log_Entry::Of(headers, records[i]);
+    out << Update_Records_Table(entries);
+    appendix << Update_Hashes_Appendix(entries);
     return out;
 }
 
@@ -298,8 +414,9 @@ Report_Document Make_Report(const QString& confDir, const QDateTime& when,
     using K = Report_Block::Kind;
     b << Block(K::Title, doc.title);
     const QString name = QFileInfo(confDir).fileName();
+    const Report_Details details = Read_Report_Details(confDir);
+    b << Details_Blocks(details);
     b << Block(K::Line, Msg(M::Configuration) + name);
-    b << Block(K::Line, Msg(M::Folder) + QDir::toNativeSeparators(QFileInfo(confDir).absoluteFilePath()));
     b << Block(K::Line, Msg(M::Date_Time) + when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
     b << Block(K::Line, Msg(M::Version) + SW_Version_Text);
     b << Block(K::Line, Msg(M::Device_Type) + (reduced ? Msg(403) : Msg(404)));
@@ -331,8 +448,9 @@ Report_Document Make_Report(const QString& confDir, const QDateTime& when,
     }
 
     b << Byte_Map_Blocks(map.receive, Receive_Table.msg, M::Receive_Row);
+    b << Report_Field_Blocks(confDir, map, startWord, true);
     b << Byte_Map_Blocks(map.transmit, Send_Table.msg, M::Transmit_Row);
-    b << Report_Field_Blocks(confDir, map, startWord);
+    b << Report_Field_Blocks(confDir, map, startWord, false);
 
     b << Block(K::Heading, Msg(M::Warnings));
     if (warnings.isEmpty())
@@ -341,6 +459,10 @@ Report_Document Make_Report(const QString& confDir, const QDateTime& when,
         b << Block(K::Line, w);
 
     b << File_Blocks(confDir);
-    b << Update_Log_Blocks(confDir);
+    QList<Report_Block> appendix;
+    b << Update_Log_Blocks(confDir, appendix);
+    b << Signature_Blocks(details);
+    b << appendix;
+    b << Folder_Note(confDir);
     return doc;
 }

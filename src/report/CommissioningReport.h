@@ -19,7 +19,9 @@ struct Report_Bar_Box {
 };
 
 struct Report_Block {
-    enum class Kind { Title, Heading, Line, Alert, Table, Bar };
+    // Signatures: one box per signer, `headers` their roles, `rows[0]` their names.
+    // Note: a footnote in small print.
+    enum class Kind { Title, Heading, Line, Alert, Table, Bar, Signatures, Note };
     Kind kind = Kind::Line;
     QString text;
     QStringList headers;     // Table

@@ -1,9 +1,12 @@
 #include "report/ReportActions.h"
 
+#include "app/LastFolder.h"
 #include "app/UComon.h"
 #include "app/UserInteraction.h"
+#include "configurations/ConfigFolders.h"
 #include "language/ULanguage.h"
 #include "report/CommissioningReport.h"
+#include "report/ReportDetailsDialog.h"
 #include "report/ReportPages.h"
 
 #include <QDateTime>
@@ -62,8 +65,10 @@ void Save_Report_Pdf(QWidget* parent)
     Guarded([&] {
         if (Shared.Conf_Dir.isEmpty())
             throw App_Error(Msg(18));
+        if (!Ask_Report_Details(parent, Shared.Conf_Dir))
+            return;
         QFileDialog dialog(parent, Msg(Msg_Save_Caption),
-                           Path_Join(Shared.Conf_Dir, Shared.Conf_Name + QStringLiteral("-report.pdf")),
+                           Start_Path(Shared.Conf_Dir, Report_File_Name(Shared.Conf_Name)),
                            Msg(Msg_Pdf_Filter));
         dialog.setObjectName(QStringLiteral("Report_Save_Dialog"));
         dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -72,6 +77,7 @@ void Save_Report_Pdf(QWidget* parent)
         if (Ui().Show_Modal(&dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return;
         const QString path = dialog.selectedFiles().first();
+        Remember_Folder(path);
         Write_Report_Pdf(Active_Report(), path);
         Ui().Info_Box(Msg(Msg_Written) + QDir::toNativeSeparators(path));
     });
@@ -82,6 +88,8 @@ void Print_Report(QWidget* parent)
     Guarded([&] {
         if (Shared.Conf_Dir.isEmpty())
             throw App_Error(Msg(18));
+        if (!Ask_Report_Details(parent, Shared.Conf_Dir))
+            return;
         // Made before the dialog: a configuration that cannot be compiled asks for no printer.
         const Report_Document doc = Active_Report();
         Printer().Print(parent, [&](QPagedPaintDevice& device) { Draw_Report(doc, device); });

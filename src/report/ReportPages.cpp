@@ -8,6 +8,7 @@
 #include <QPageLayout>
 #include <QPagedPaintDevice>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QPdfWriter>
 
 #include <algorithm>
@@ -18,10 +19,18 @@ constexpr int Msg_Page = 504, Msg_Page_Of = 505;
 constexpr int Bar_Bytes_Per_Line = 32;
 constexpr quint32 Bar_Longest = 1024; // a runaway size is not drawn byte by byte
 
+constexpr int Msg_Sign_Date = 338, Msg_Sign_Name = 339, Msg_Signature = 340;
+
+QStringList Words(const QString& text)
+{
+    static const QRegularExpression blank(QStringLiteral("\\s+"));
+    return text.split(blank, Qt::SkipEmptyParts);
+}
+
 // Word wrap; a word wider than the room (a path, a hash) is broken anywhere.
 int Wrap_Flags(const QFontMetricsF& fm, const QString& text, double width)
 {
-    for (const QString& word : text.split(QLatin1Char(' ')))
+    for (const QString& word : Words(text))
         if (fm.horizontalAdvance(word) > width)
             return Qt::TextWordWrap | Qt::TextWrapAnywhere;
     return Qt::TextWordWrap;
@@ -44,6 +53,8 @@ public:
         m_tiny.setPointSizeF(5.5);
         m_bold = m_text;
         m_bold.setBold(true);
+        m_small_bold = m_small;
+        m_small_bold.setBold(true);
         m_heading = m_bold;
         m_heading.setPointSizeF(12);
         m_title = m_bold;
@@ -79,6 +90,12 @@ public:
             break;
         case K::Bar:
             Bar(b);
+            break;
+        case K::Signatures:
+            Signatures(b);
+            break;
+        case K::Note:
+            Text_Line(b.text, m_small, Qt::darkGray, mm(0.8));
             break;
         }
     }
@@ -126,17 +143,41 @@ private:
     }
 
     // Natural widths first; when they do not fit, the widest columns share what is left.
-    QList<double> Column_Widths(const Report_Block& b) const
+    // The font of a table's titles: as the text, or as the cells when the longest words of
+    // the titles would not fit side by side otherwise (German has long ones).
+    QFont Title_Font(const Report_Block& b) const
     {
-        const QFontMetricsF head = Metrics(m_bold), cell = Metrics(m_small);
+        const QFontMetricsF head = Metrics(m_bold);
+        double least = 0;
+        for (const QString& title : b.headers) {
+            double n = 0;
+            for (const QString& word : Words(title))
+                n = std::max(n, head.horizontalAdvance(word));
+            least += n + mm(3);
+        }
+        return least <= m_width ? m_bold : m_small_bold;
+    }
+
+    QList<double> Column_Widths(const Report_Block& b, const QFont& titleFont) const
+    {
+        const QFontMetricsF head = Metrics(titleFont), cell = Metrics(m_small);
         const double pad = mm(3); // the text's room is the width less mm(2)
         QList<double> w;
+        QList<double> title; // the longest word of each title
+        QList<double> word;  // ... or of its cells, unless it is a path or a hash
         for (qsizetype c = 0; c < b.headers.size(); ++c) {
             double n = 0;
-            for (const QString& word : b.headers[c].split(QLatin1Char(' ')))
-                n = std::max(n, head.horizontalAdvance(word));
+            for (const QString& t : Words(b.headers[c]))
+                n = std::max(n, head.horizontalAdvance(t));
+            title << n + mm(2.2); // the text's room and a hair
+            double k = n;
             for (const QStringList& r : b.rows)
-                n = std::max(n, cell.horizontalAdvance(r.value(c)));
+                for (const QString& t : Words(r.value(c)))
+                    k = std::max(k, std::min(cell.horizontalAdvance(t), m_width / 4));
+            word << k + mm(2.2);
+            for (const QStringList& r : b.rows)
+                for (const QString& line : r.value(c).split(QLatin1Char('\n')))
+                    n = std::max(n, cell.horizontalAdvance(line));
             w << n + pad;
         }
         double sum = 0;
@@ -164,6 +205,33 @@ private:
         for (qsizetype c = 0; c < w.size(); ++c)
             if (!fixed[c])
                 w[c] = left / double(open);
+        // Titles wrap between their words, never inside one ("Quell-adresse" would read as
+        // two words), and cells keep a number whole where they can: a column narrower than
+        // that takes the room from the columns wider than theirs.
+        const auto raise = [&w](const QList<double>& floor) {
+            double short_of = 0, spare = 0;
+            for (qsizetype c = 0; c < w.size(); ++c) {
+                short_of += std::max(0.0, floor[c] - w[c]);
+                spare += std::max(0.0, w[c] - floor[c]);
+            }
+            if (short_of > spare)
+                return false;
+            for (qsizetype c = 0; short_of > 0 && c < w.size(); ++c)
+                w[c] = w[c] < floor[c] ? floor[c] : w[c] - (w[c] - floor[c]) * short_of / spare;
+            return true;
+        };
+        if (!raise(word) && raise(title)) {
+            // What the other columns have above their own words goes to the cells broken.
+            double short_of = 0, spare = 0;
+            for (qsizetype c = 0; c < w.size(); ++c) {
+                short_of += std::max(0.0, word[c] - w[c]);
+                spare += std::max(0.0, w[c] - word[c]);
+            }
+            const double give = short_of > 0 ? std::min(1.0, spare / short_of) : 0;
+            const double take = spare > 0 ? std::min(1.0, short_of / spare) : 0;
+            for (qsizetype c = 0; c < w.size(); ++c)
+                w[c] += w[c] < word[c] ? (word[c] - w[c]) * give : -(w[c] - word[c]) * take;
+        }
         return w;
     }
 
@@ -207,8 +275,9 @@ private:
             Text_Line(Msg(501), m_text, Qt::black, mm(0.8));
             return;
         }
-        const QList<double> w = Column_Widths(b);
-        const double headH = Row_Height(b.headers, w, m_bold);
+        const QFont titleFont = Title_Font(b);
+        const QList<double> w = Column_Widths(b, titleFont);
+        const double headH = Row_Height(b.headers, w, titleFont);
         bool headerShown = false;
         for (qsizetype r = 0; r < b.rows.size(); ++r) {
             const double h = Row_Height(b.rows[r], w, m_small);
@@ -217,7 +286,7 @@ private:
                 headerShown = false;
             }
             if (!headerShown) {
-                Row(b.headers, w, m_bold, true, false, headH);
+                Row(b.headers, w, titleFont, true, false, headH);
                 m_y += headH;
                 headerShown = true;
             }
@@ -225,6 +294,42 @@ private:
             m_y += h;
         }
         m_y += mm(2);
+    }
+
+    // A box per signer: the role, the name, a line for the date and one to sign on.
+    void Signatures(const Report_Block& b)
+    {
+        const double boxH = mm(34), gap = mm(6);
+        if (m_y + boxH > m_bottom && m_y > 0)
+            New_Page();
+        const qsizetype n = std::max<qsizetype>(1, b.headers.size());
+        const double w = (m_width - gap * double(n - 1)) / double(n);
+        const QFontMetricsF fm = Metrics(m_text);
+        for (qsizetype i = 0; m_painter && i < b.headers.size(); ++i) {
+            const double x = double(i) * (w + gap);
+            m_painter->setPen(QPen(QColor(0xA0, 0xA0, 0xA0), 0));
+            m_painter->setBrush(Qt::NoBrush);
+            m_painter->drawRect(QRectF(x, m_y, w, boxH));
+            m_painter->setPen(Qt::black);
+            double y = m_y + mm(1.5);
+            const auto line = [&](const QFont& font, const QString& text) {
+                m_painter->setFont(font);
+                m_painter->drawText(QRectF(x + mm(2), y, w - mm(4), fm.height() * 1.2),
+                                    Qt::AlignLeft | Qt::AlignVCenter, text);
+                y += fm.height() * 1.5;
+            };
+            line(m_bold, b.headers[i]);
+            line(m_text, Msg(Msg_Sign_Name) + QStringLiteral(": ")
+                             + b.rows.value(0).value(i));
+            line(m_text, Msg(Msg_Sign_Date) + QStringLiteral(": "));
+            const double signY = m_y + boxH - mm(6);
+            m_painter->drawLine(QPointF(x + mm(2), signY), QPointF(x + w - mm(2), signY));
+            m_painter->setFont(m_small);
+            m_painter->setPen(Qt::darkGray);
+            m_painter->drawText(QRectF(x + mm(2), signY + mm(0.5), w - mm(4), mm(4)),
+                                Qt::AlignLeft | Qt::AlignTop, Msg(Msg_Signature));
+        }
+        m_y += boxH + mm(3);
     }
 
     // The data area as lines of bytes, one box per row over the bytes it takes.
@@ -291,7 +396,7 @@ private:
     int m_page = 1;
     double m_dpi = 72;
     double m_width = 0, m_bottom = 0, m_y = 0;
-    QFont m_text, m_small, m_tiny, m_bold, m_heading, m_title;
+    QFont m_text, m_small, m_tiny, m_bold, m_small_bold, m_heading, m_title;
 };
 
 } // namespace

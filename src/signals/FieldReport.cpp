@@ -100,13 +100,15 @@ QList<Report_Block> Field_Blocks(const QList<Field>& fields, const QString& tabl
 }
 
 QList<Report_Block> Report_Field_Blocks(const QString& confDir, const Byte_Map& map,
-                                        std::optional<int> startWord)
+                                        std::optional<int> startWord, bool receive)
 {
     try {
         const Field_Map fields = Build_Field_Map(map, Read_Signal_Databases(confDir));
-        return Field_Blocks(fields.receive, Msg(600).trimmed(), startWord) +
-               Field_Blocks(fields.transmit, Msg(700).trimmed(), startWord);
+        return receive ? Field_Blocks(fields.receive, Msg(600).trimmed(), startWord)
+                       : Field_Blocks(fields.transmit, Msg(700).trimmed(), startWord);
     } catch (const App_Error& e) {
+        if (!receive)
+            return {};
         Report_Block alert;
         alert.kind = Report_Block::Kind::Alert;
         alert.text = e.text().simplified();

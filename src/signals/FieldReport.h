@@ -28,10 +28,10 @@ QStringList Field_Cells(const Field& f, std::optional<int> startWord);
 QList<Report_Block> Field_Blocks(const QList<Field>& fields, const QString& tableCaption,
                                  std::optional<int> startWord);
 
-// The blocks of both tables from the databases of `confDir`, after the report compiled it
-// (Config_Image holds the compilation); a database that cannot be read becomes an alert.
+// The blocks of one table from the databases of `confDir` and the report's byte map; a database
+// that cannot be read becomes an alert (under the receive table only).
 QList<Report_Block> Report_Field_Blocks(const QString& confDir, const Byte_Map& map,
-                                        std::optional<int> startWord);
+                                        std::optional<int> startWord, bool receive);
 
 // Byte_Map_Csv with the fields: the same header and rows, each row followed by its fields as
 // "receive field" / "transmit field" lines, and the field columns appended (empty in the rows).

@@ -1,5 +1,7 @@
 #include "signals/FieldWatch.h"
 
+#include "app/UComon.h"
+
 #include <algorithm>
 
 Field_Watch::Field_Watch(const QList<Field>& receive)
@@ -37,6 +39,52 @@ void Field_Watch::Feed(int row, const quint8* frame, int size)
             v.minimum = std::min(v.minimum, v.last.value);
             v.maximum = std::max(v.maximum, v.last.value);
         }
+    }
+}
+
+void Field_Watch::Feed_Rows(const std::vector<Row_Result>& rows, std::vector<qint64>& counts)
+{
+    counts.resize(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (rows[i].stats.count == counts[i])
+            continue;
+        counts[i] = rows[i].stats.count;
+        Feed(int(i + 1), reinterpret_cast<const quint8*>(rows[i].last_data.constData()),
+             int(rows[i].last_data.size()));
+    }
+}
+
+void Watch_Log_File(Field_Watch& watch, const Bus_Check_Setup& setup, const QString& path,
+                    int channel)
+{
+    if (watch.Fields().isEmpty())
+        return;
+    Bus_Check check(setup);
+    std::vector<qint64> counts(setup.rows.size());
+    Read_Log_File(path, [&](const Can_Frame& f) {
+        if (f.channel != channel)
+            return;
+        check.Feed(f);
+        watch.Feed_Rows(check.Rows(), counts);
+    });
+}
+
+QList<Field> Receive_Fields_Of(const QString& confDir)
+{
+    const QString before = Shared.Conf_Dir;
+    const auto restore = [&] {
+        Shared.Conf_Dir = before;
+        Set_Files();
+    };
+    Shared.Conf_Dir = confDir;
+    Set_Files();
+    try {
+        const QList<Field> fields = Compile_Field_Map().receive;
+        restore();
+        return fields;
+    } catch (...) {
+        restore();
+        throw;
     }
 }
 

@@ -1,5 +1,7 @@
 #include "update/ModifyFileSx.h"
 
+#include "widgets/ConfNameLabel.h"
+
 #include "app/Launcher.h"
 #include "app/LocalSettings.h"
 #include "app/Settings.h"
@@ -87,6 +89,9 @@ TFModifyFileSx::TFModifyFileSx(QWidget* parent) : QDialog(parent)
 
     LbButton1 = Place(new QPushButton(this), "LbButton1", {388, 8, 34, 30});
     LbButton1->setAutoDefault(false);
+    auto* confName = new Conf_Name_Label(this);
+    confName->setGeometry(16, 12, 364, 24);
+    confName->setMaximumWidth(364);
     Shape1 = Place(new QFrame(this), "Shape1", {8, 46, 414, 4});
     Fill(Shape1, QColor(255, 128, 0));
     cbport = Place(new QComboBox(this), "cbport", {24, 86, 110, 30});
@@ -251,7 +256,10 @@ void TFModifyFileSx::ExeUpdateFirClick()
                            .arg(QDir::toNativeSeparators(tool), started.error));
         return;
     }
-    Local_Settings(Data_Folder()).Set_Last_Com_Port(cbport->currentIndex());
+    if (const QString failure =
+            Local_Settings(Data_Folder()).Set_Last_Com_Port(cbport->currentIndex());
+        !failure.isEmpty())
+        Ui().Warning_Box(failure);
 
     Update_Record record;
     record.when = QDateTime::currentDateTime();

@@ -1,6 +1,8 @@
 #include "update/SxComposer.h"
 
 #include "app/UComon.h"
+#include "compiler/BankDump.h"
+#include "compiler/ConfigImage.h"
 #include "configurations/SafeFile.h"
 #include "configurations/TextToInt.h"
 #include "update/SxVerify.h"
@@ -226,6 +228,37 @@ QString Sx_Composer::Work_Folder_Prefix(const QString& resultName)
     return QLatin1Char('.') + resultName + QStringLiteral(".compose-");
 }
 
+QString Sx_Composer::Bank_Image_Fault() const
+{
+    if (NomeDirBin.isEmpty())
+        return {};
+    const Folder_Lock reading(NomeDirBin, Folder_Lock::Shared);
+    for (int bank = 0; bank < Bank_Count; ++bank) {
+        if (!Merge_Switch[size_t(bank)])
+            continue;
+        const QString name = Bank_Of(bank).image;
+        QFile file(NomeDirBin + name);
+        // A missing, short or replaced image is said by its stage's checks, in their order.
+        const QByteArray& expected = Expected_Images[size_t(bank)];
+        if (file.size() < Bank_Size || !file.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray image = file.read(4 * Bank_Size);
+        if (!expected.isEmpty() && image.left(Bank_Size) != expected.left(Bank_Size))
+            continue;
+        // Exactly what a compilation writes: an image cut or grown by something else would put
+        // bytes into the device that no configuration gave.
+        const int size = bank == 0 ? Config_Image_Data::Bank1_Size : Config_Image_Data::Bank2_Size;
+        if (file.size() != size)
+            return QStringLiteral("File %1 Has %2 Bytes, Not %3,Abort Procedure")
+                .arg(name)
+                .arg(file.size())
+                .arg(size);
+        if (const QStringList faults = Bank_Faults(image); !faults.isEmpty())
+            return QStringLiteral("File %1 Not Valid (%2),Abort Procedure").arg(name, faults.first());
+    }
+    return {};
+}
+
 QString Sx_Composer::Bank_Checks(int bank, const QString& input, QByteArray& image) const
 {
     const Bank_Window& window = Bank_Of(bank);
@@ -293,6 +326,11 @@ bool Sx_Composer::Compose(const QString& firmware)
     }
     // Refused before anything is written, also for an administrator.
     Check_Writable(Result_Path());
+    if (const QString fault = Bank_Image_Fault(); !fault.isEmpty()) {
+        Stage_Result[0] = -1;
+        Message(fault);
+        return false;
+    }
     Remove_Stale_Work_Folders();
 
     // The checks of every merging stage come before the pass. Those of the first are told at

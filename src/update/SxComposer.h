@@ -65,6 +65,10 @@ public:
     // Progress of the compose: value out of maximum (0: a new maximum follows).
     std::function<void(int value, int maximum)> On_Progress;
 
+    // The stop message for a bank image to merge that no compilation wrote (another size, a
+    // header `dump` rejects), or empty. Compose asks it before anything is written.
+    QString Bank_Image_Fault() const;
+
     // Runs the five stages from `firmware`. True only when this run wrote the result file;
     // after a stop (always with a message) or an error (App_Error: a file that cannot be
     // read or written, a read-only result or folder) the previous result stays as it was.

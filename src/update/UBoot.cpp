@@ -1,5 +1,7 @@
 #include "update/UBoot.h"
 
+#include "widgets/ConfNameLabel.h"
+
 #include "app/UComon.h"
 #include "app/UserInteraction.h"
 #include "compiler/ConfigImage.h"
@@ -127,7 +129,12 @@ TFBoot::TFBoot(QWidget* parent)
     auto* title = new QVBoxLayout(P_Title);
     title->setContentsMargins(16, 6, 16, 6);
     title->setSpacing(2);
-    title->addWidget(L_SW_Code);
+    // The configuration's name beside the short product code, clear of the long description.
+    auto* codeLine = new QHBoxLayout;
+    codeLine->addWidget(L_SW_Code);
+    codeLine->addStretch(1);
+    codeLine->addWidget(new Conf_Name_Label(P_Title), 0, Qt::AlignBottom);
+    title->addLayout(codeLine);
     title->addWidget(L_SW_Desc);
 
     P_IP_Address = Panel(this, "P_IP_Address", 49);

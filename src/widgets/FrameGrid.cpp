@@ -422,7 +422,8 @@ Frame_Grid::Frame_Grid(QWidget* parent)
     // Column 0 is shown as the vertical header, so it stays in place when the grid scrolls.
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    verticalHeader()->setSectionsClickable(false);
+    // A click on a row number selects the row, as in a spreadsheet.
+    verticalHeader()->setSectionsClickable(true);
     verticalHeader()->setHighlightSections(false);
     if (auto* corner = findChild<QAbstractButton*>()) {
         corner->installEventFilter(this);

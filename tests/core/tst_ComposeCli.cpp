@@ -86,20 +86,39 @@ void tst_ComposeCli::stopKeepsThePreviousResult_data()
     QTest::addColumn<QByteArray>("firmware");
     QTest::addColumn<bool>("bank2");
     QTest::addColumn<QByteArray>("message");
+    QTest::addColumn<QByteArray>("bank2Bytes"); // empty: as the fixture writes it
 
     const QByteArrayList fw = Synthetic_Firmware();
+    const QByteArray sound = Compose_Folder().bank2;
+    QByteArray badSum = sound;
+    badSum[badSum.size() - 4] = char(badSum.at(badSum.size() - 4) ^ 1);
+    // Images no compilation writes: refused before the result is touched, and said as dump
+    // says it.
+    QTest::newRow("bank2.bin one byte long")
+        << Join_Lines(fw) << true
+        << QByteArray("File bank2.bin Has 18433 Bytes, Not 18432,Abort Procedure\n")
+        << sound + 'x';
+    QTest::newRow("bank2.bin of 20,001 bytes")
+        << Join_Lines(fw) << true
+        << QByteArray("File bank2.bin Has 20001 Bytes, Not 18432,Abort Procedure\n")
+        << sound + QByteArray(20001 - sound.size(), '\0');
+    QTest::newRow("bank2.bin with a checksum dump rejects")
+        << Join_Lines(fw) << true
+        << QByteArray("File bank2.bin Not Valid (checksum at 0x47FC holds ") << badSum;
     QTest::newRow("bank2.bin missing")
-        << Join_Lines(fw) << false << QByteArray("File bank2.bin Not Found,Abort Procedure\n");
+        << Join_Lines(fw) << false << QByteArray("File bank2.bin Not Found,Abort Procedure\n") << QByteArray();
     QTest::newRow("bad S2 line") << Join_Lines(QByteArrayList{"S2XX"} + fw) << true
-                                 << QByteArray("File New Sx Not Create,Abort Procedure\n");
+                                 << QByteArray("File New Sx Not Create,Abort Procedure\n") << QByteArray();
     QTest::newRow("S3 record inside bank 1's window")
         << Join_Lines(QByteArrayList{Srec_Line("S3", 4, 0x0038A000, QByteArray(4, '\x03'))} + fw)
         << true
         << QByteArray("Check of New_sx38591.sx Failed (address 0x38A000 is given twice (lines 1 "
-                      "and 262)),Abort Procedure\n");
+                      "and 262)),Abort Procedure\n")
+        << QByteArray();
     QTest::newRow("no S9 line")
         << Join_Lines(fw.mid(0, fw.size() - 1)) << true
-        << QByteArray("No S9 Record in sx38591.sx, No File Created,Abort Procedure\n");
+        << QByteArray("No S9 Record in sx38591.sx, No File Created,Abort Procedure\n")
+        << QByteArray();
 }
 
 void tst_ComposeCli::stopKeepsThePreviousResult()
@@ -107,8 +126,11 @@ void tst_ComposeCli::stopKeepsThePreviousResult()
     QFETCH(QByteArray, firmware);
     QFETCH(bool, bank2);
     QFETCH(QByteArray, message);
+    QFETCH(QByteArray, bank2Bytes);
     Compose_Folder f;
     Compose_Folder::Write(f.firmware, firmware);
+    if (!bank2Bytes.isEmpty())
+        Compose_Folder::Write(f.bin + QStringLiteral("/bank2.bin"), bank2Bytes);
     if (!bank2)
         QVERIFY(QFile::remove(f.bin + QStringLiteral("/bank2.bin")));
     Compose_Folder::Write(f.result, "an earlier result");
@@ -147,7 +169,7 @@ void tst_ComposeCli::readOnlyResultIsKept()
                         (folder ? ": the folder is read-only\n" : ": the file is read-only\n"));
     QCOMPARE(Read_All(f.result), QByteArray("an earlier result"));
     QCOMPARE(
-        QDir(f.conf).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
+        Folder_Entries(f.conf),
         (QStringList{"New_sx38591.sx", "bin"}));
 }
 
@@ -201,7 +223,7 @@ void tst_ComposeCli::usersFilesBesideTheResult()
     QCOMPARE(r.exitCode, 0);
     for (int stage = 1; stage <= 5; ++stage)
         QCOMPARE(Read_All(own[stage - 1]), "mine " + QByteArray::number(stage));
-    QCOMPARE(QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+    QCOMPARE(Folder_Entries(dir),
              (QStringList{"B1.sx", "B2.sx", "B3.sx", "B4.sx", "B5.sx", "x.sx"}));
 }
 
@@ -257,7 +279,7 @@ void tst_ComposeCli::killedRunLeavesOldOrNew()
     QCOMPARE(Run_Cli(args).exitCode, 0);
     QCOMPARE(Read_All(f.result), fresh);
     QCOMPARE(
-        QDir(f.conf).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
+        Folder_Entries(f.conf),
         (QStringList{"New_sx38591.sx", "bin"}));
     QCOMPARE(f.Leftovers(), QStringList());
 #endif

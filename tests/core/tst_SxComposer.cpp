@@ -141,7 +141,7 @@ QByteArray Mixed_Firmware()
 // Everything in a folder, hidden entries included.
 QStringList Entries(const QString& dir)
 {
-    return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    return Folder_Entries(dir);
 }
 
 } // namespace
@@ -164,6 +164,7 @@ private Q_SLOTS:
     void fullDisk_data();
     void fullDisk();
     void firstStageOffKeepsTheFirmware();
+    void noMergePassesTheFirmwareOn();
     void progress();
     void srecCatReadsTheResult();
     void sameAsTheStages_data();
@@ -591,6 +592,33 @@ void tst_SxComposer::firstStageOffKeepsTheFirmware()
              f.Expected({fw[0], fw[1], fw[2], fw[3], fw[4], fw[5], fw[6], "BANK2", fw[9], fw[10]}));
     const std::array<std::optional<int>, Stage_Count> stages{0, 1, 0, 0, 0};
     QVERIFY(c.Stage_Result == stages);
+}
+
+void tst_SxComposer::noMergePassesTheFirmwareOn()
+{
+    Compose_Fixture f;
+    // Line ends and empty lines as they come: with no stage merging, the file is passed on.
+    const QByteArray firmware = Join_Lines(Synthetic_Firmware(), "\n") + "\r\n\n" +
+                                Srec_Line("S5", 2, 11, {});
+    Compose_Fixture::Write(f.firmware, firmware);
+    Sx_Composer c = f.Composer();
+    c.Merge_Switch = {false, false, false, false, false};
+
+    QVERIFY(c.Compose(f.firmware));
+
+    QCOMPARE(Read_All(f.result), firmware);
+    const std::array<std::optional<int>, Stage_Count> stages{0, 0, 0, 0, 0};
+    QVERIFY(c.Stage_Result == stages);
+    QVERIFY(f.messages.isEmpty());
+
+    // Its records are still checked.
+    Compose_Fixture::Write(f.firmware, firmware + "\n" + S2_Line(0x38C000));
+    Compose_Fixture::Write(f.result, "an earlier result");
+    QVERIFY(!c.Compose(f.firmware));
+    QCOMPARE(f.messages, QStringList{QStringLiteral(
+                             "Check of New_sx38591.sx Failed (address 0x38C000 is given twice "
+                             "(lines 7 and 15)),Abort Procedure")});
+    QCOMPARE(Read_All(f.result), QByteArray("an earlier result"));
 }
 
 void tst_SxComposer::progress()

@@ -91,7 +91,11 @@ private Q_SLOTS:
             << rx_bad_pgn << QByteArray() << 1
             << "ParGen.xml: Error DeviceNet Slave!! ID Device must be between 0 and 63\n"
                "Receive_Frame.xml: Error in row 3!! PGN must be between 0x00000 and 0xFFFF\n";
-        QTest::newRow("rows beyond 16 dropped") << without << QByteArray() << tx_20 << 0 << "";
+        // Rows the editor would not keep are refused, as OK in the editor would ask about them.
+        QTest::newRow("rows beyond 16 refused")
+            << without << QByteArray() << tx_20 << 1
+            << "Send_Frame.xml: The file of this table holds 20 rows, but the table keeps only "
+               "16\n";
         QTest::newRow("row 17 counts with Ethernet")
             << with << QByteArray() << tx_20 << 1
             << "Send_Frame.xml: Error in row 17!! Priority must be between 0 and 7\n";
@@ -115,6 +119,46 @@ private Q_SLOTS:
         const Run r = Cli({"check", folder.file("conf")});
         QCOMPARE(r.out, out);
         QCOMPARE(r.code, code);
+    }
+
+    // A table that passes check compiles: what the compiler refuses, check refuses with the
+    // compiler's text.
+    void row_limits_agree_with_compile_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("checkCode");
+        QTest::addColumn<int>("compileCode");
+        QTest::newRow("56 rows, the table full") << 56 << 0 << 0;
+        QTest::newRow("57 rows in the 56-row table") << 57 << 1 << 0;
+        QTest::newRow("256 rows") << 256 << 1 << 1;
+    }
+    void row_limits_agree_with_compile()
+    {
+        QFETCH(int, rows);
+        QFETCH(int, checkCode);
+        QFETCH(int, compileCode);
+        Program_Folder folder;
+        folder.write("conf/ParGen.xml", Read_All(Test_Data("compiler/one_row_each/ParGen.xml")));
+        QByteArray xml = "<Receive_Frames>";
+        for (int i = 0; i < rows; ++i)
+            xml += QStringLiteral("<row DataPage=\"0\" PGN=\"%1\" SA=\"0\" TransportProtocol=\"N\" "
+                                  "StartByte=\"0\" NumBytes=\"1\" Delete=\"N\" OnRequest=\"N\" "
+                                  "OnReq_Time=\"0\" Mnemonic=\"r\"/>")
+                       .arg(65000 + i)
+                       .toUtf8();
+        folder.write("conf/Receive_Frame.xml", xml + "</Receive_Frames>" + Comment);
+        const Run compiled = Cli({"compile", folder.file("conf")});
+        const Run checked = Cli({"check", folder.file("conf")});
+        QCOMPARE(compiled.code, compileCode);
+        QCOMPARE(checked.code, checkCode);
+        if (compileCode != 0) {
+            QVERIFY(compiled.err.startsWith("error: "));
+            QCOMPARE(checked.out, "Receive_Frame.xml: " + compiled.err.mid(7));
+        } else if (checkCode != 0) {
+            QCOMPARE(checked.out, QStringLiteral("Receive_Frame.xml: The file of this table holds "
+                                                 "%1 rows, but the table keeps only 56\n")
+                                      .arg(rows));
+        }
     }
 
     void all_and_warnings_data()

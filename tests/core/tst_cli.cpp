@@ -30,8 +30,8 @@ private Q_SLOTS:
         QFETCH(QByteArray, stderrStart);
         const Cli_Run r = Run_Cli(args);
         QCOMPARE(r.exitCode, exitCode);
-        const QByteArray& out = r.out;
-        const QByteArray& err = r.err;
+        const QByteArray out = Console_Text(r.out).toUtf8();
+        const QByteArray err = Console_Text(r.err).toUtf8();
         QVERIFY2(out.startsWith(stdoutStart), out.constData());
         QVERIFY2(err.startsWith(stderrStart), err.constData());
         if (stdoutStart.isEmpty())
@@ -129,12 +129,14 @@ private Q_SLOTS:
         QFETCH(QByteArray, out);
         QFETCH(QByteArray, err);
         const Cli_Run r = Run_Cli(args);
-        QVERIFY2(r.out.startsWith(out), r.out.constData());
-        QVERIFY2(r.err.startsWith(err), r.err.constData());
+        const QByteArray printedOut = Console_Text(r.out).toUtf8();
+        const QByteArray printedErr = Console_Text(r.err).toUtf8();
+        QVERIFY2(printedOut.startsWith(out), printedOut.constData());
+        QVERIFY2(printedErr.startsWith(err), printedErr.constData());
         if (out.isEmpty())
-            QVERIFY2(r.out.isEmpty(), r.out.constData());
+            QVERIFY2(printedOut.isEmpty(), printedOut.constData());
         if (err.isEmpty())
-            QVERIFY2(r.err.isEmpty(), r.err.constData());
+            QVERIFY2(printedErr.isEmpty(), printedErr.constData());
         QTEST(r.exitCode, "exitCode");
     }
 

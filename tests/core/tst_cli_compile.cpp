@@ -200,7 +200,7 @@ private Q_SLOTS:
         QCOMPARE(r.exitCode, 0);
         QVERIFY(Read_All(out + "/bank2.bin") == Expected("one_row_each", "bank2.bin"));
         QCOMPARE(
-            QDir(out).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
+            Folder_Entries(out),
             (QStringList{"bank1.bin", "bank2.bin"}));
     }
 

@@ -65,6 +65,7 @@ private Q_SLOTS:
     void arguments_data();
     void arguments();
     void pdf_holds_rows_settings_and_hashes();
+    void nearly_full_disk_writes_neither();
 
 private:
     std::unique_ptr<Program_Folder> m_folder;
@@ -168,6 +169,34 @@ void Tst_Cli_Report::pdf_holds_rows_settings_and_hashes()
                                               QStringLiteral("2"), pdf,
                                               Screenshot_Path(QStringLiteral("report"))});
     QVERIFY(render.waitForFinished(60000));
+}
+
+// Room for the CSV file but not for the PDF: neither is replaced, and the run says so.
+void Tst_Cli_Report::nearly_full_disk_writes_neither()
+{
+    Small_Disk disk(512 * 1024);
+    if (!disk.ok())
+        QSKIP(qPrintable(disk.reason()));
+    const QString csv = disk.path() + QStringLiteral("/map.csv");
+    const QString pdf = disk.path() + QStringLiteral("/r.pdf");
+    QFile old(csv);
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write("the old map");
+    old.close();
+    disk.Leave_Free(16 * 1024);
+    const Cli_Text_Run run = Run_Cli_Text({QStringLiteral("report"), m_folder->file("C"),
+                                           QStringLiteral("--csv"), csv, QStringLiteral("--pdf"),
+                                           pdf});
+    QCOMPARE(run.code, 1);
+    QCOMPARE(run.out, QString());
+    QVERIFY2(run.err.contains(QDir::toNativeSeparators(pdf))
+                 && run.err.contains("No space left on device")
+                 && run.err.endsWith("neither file was written\n"),
+             qPrintable(run.err));
+    QCOMPARE(Read_All(csv), QByteArray("the old map"));
+    QVERIFY(!QFile::exists(pdf));
+    disk.Release();
+    QCOMPARE(Folder_Entries(disk.path()), QStringList{"map.csv"});
 }
 
 QTEST_GUILESS_MAIN(Tst_Cli_Report)

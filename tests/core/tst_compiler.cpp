@@ -836,8 +836,7 @@ Two_Images Compile_Old_Then_New(const Configuration& c, const QString& binDir)
 
 QStringList Bin_Entries(const QString& binDir)
 {
-    return QDir(binDir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
-                                  QDir::Name);
+    return Folder_Entries(binDir);
 }
 
 } // namespace

@@ -75,7 +75,7 @@ private Q_SLOTS:
         for (int round = 0; round < Rounds; ++round) {
             const Pair_Run r = Run_Together({"compile", a, "--out", out.path()},
                                             {"compile", b, "--out", out.path()});
-            QVERIFY2(r.codeA == 0 && r.codeB == 0, r.errA + r.errB);
+            QVERIFY2(r.codeA == 0 && r.codeB == 0, (r.errA + r.errB).constData());
             const QByteArray now = Pair_Of(out.path());
             QVERIFY2(now == pairA || now == pairB, qPrintable(QString("round %1").arg(round)));
             QCOMPARE(Leftovers(out.path(), {"bank1.bin", "bank2.bin"}), QStringList());
@@ -113,7 +113,7 @@ private Q_SLOTS:
                          "</Receive_Frames>"
                              + Comment);
             const Pair_Run r = Run_Together(a, b);
-            QVERIFY2(r.codeA == 0 && r.codeB == 0, r.errA + r.errB);
+            QVERIFY2(r.codeA == 0 && r.codeB == 0, (r.errA + r.errB).constData());
             const QByteArray now = Read_All(table);
             const int stored = int(now.count("Mnemonic=\"Stored\""));
             const int rowsA = int(now.count("Mnemonic=\"RunA\""));

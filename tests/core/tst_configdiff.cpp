@@ -1,5 +1,7 @@
 #include "configurations/ConfigDiff.h"
 #include "configurations/ConfigFiles.h"
+#include "configurations/DiffReport.h"
+#include "language/ULanguage.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -44,6 +46,49 @@ class tst_configdiff final : public QObject {
 
 private Q_SLOTS:
     void initTestCase() { QVERIFY(!qEnvironmentVariableIsEmpty("SW38591_CLI")); }
+
+    // A stored setting as the settings editor names it and what its value means.
+    void settingInEditorTerms_data()
+    {
+        QTest::addColumn<QString>("element");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("subject");
+        QTest::addColumn<QString>("meaning");
+        QTest::newRow("J1939 baud rate") << "Can_Baud" << "6" << "J1939: Baudrate" << "500000 bit/s";
+        QTest::newRow("baud rate outside the list") << "Can_Baud" << "9" << "J1939: Baudrate" << "";
+        QTest::newRow("DeviceNet baud rate") << "Net_Baud" << "0" << "DeviceNet Slave: Baudrate"
+                                             << "125000 bit/s";
+        QTest::newRow("device") << "Device_Type" << "0" << "Select Device"
+                                << "Device Without Ethernet Port";
+        QTest::newRow("send type") << "How_Send" << "1" << "J1939: Send Type" << "On Timer";
+        QTest::newRow("hexadecimal with unit") << "Delay_Send" << "0x10" << "J1939: Send Timer ms"
+                                               << "16 ms";
+        QTest::newRow("seconds") << "TimeOut_Data" << "5" << "J1939: TimeOut Data (s)" << "5 s";
+        QTest::newRow("switch on") << "PeerToPeer" << "1" << "J1939: Enable Peer to Peer" << "yes";
+        QTest::newRow("switch off") << "Ethernet_EN_GAT" << "0" << "Ethernet: GATEWAY" << "no";
+        QTest::newRow("hexadecimal number") << "Net_Dev_Id" << "0x3F" << "DeviceNet Slave: ID Device"
+                                            << "63";
+        QTest::newRow("plain number") << "Ethernet_SM3" << "255" << "Ethernet: SUBNET Mask 3" << "";
+        QTest::newRow("no number") << "Ethernet_IP1" << "abc" << "Ethernet: IP ADDRESS 1" << "";
+        QTest::newRow("not in the editor") << "CAN_Type" << "1" << "CAN_Type" << "";
+    }
+    void settingInEditorTerms()
+    {
+        QFETCH(QString, element);
+        QFETCH(QString, value);
+        QFETCH(QString, subject);
+        QFETCH(QString, meaning);
+        Load_Default_Language();
+        Config_Difference d;
+        d.file = QStringLiteral("ParGen.xml");
+        d.column = element;
+        d.a = value;
+        d.b = value;
+        QCOMPARE(Difference_Subject(d), subject);
+        QCOMPARE(Setting_Meaning(element, value), meaning);
+        QCOMPARE(Difference_Meaning(d),
+                 meaning.isEmpty() ? QString() : meaning + QStringLiteral(" \u2192 ") + meaning);
+    }
 
     void diff_data()
     {

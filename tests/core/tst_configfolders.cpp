@@ -29,18 +29,50 @@ private Q_SLOTS:
                 QFile::encodeName(m_folder->file(QStringLiteral("home/.local/share"))));
     }
 
+    // A name refused for its length says the limit; one at the limit is made.
+    void too_long_name_says_the_limit()
+    {
+        const QString longest(Configuration_Name_Limit, QChar(0x4E2D)); // three bytes in UTF-8
+        QCOMPARE(Create_Configuration_Folder(Shared.Dir_Projects, longest + QLatin1Char('x')),
+                 Name_Too_Long);
+        QCOMPARE(Refusal_Text(Name_Too_Long, Shared.Dir_Projects),
+                 Msg(Name_Too_Long) + "64" + Msg(Name_Too_Long + 1));
+        QCOMPARE(Default_Msg(Name_Too_Long) + "64" + Default_Msg(Name_Too_Long + 1),
+                 QStringLiteral("Error! Name project is not valid: it may have at most 64 characters"));
+        QCOMPARE(Create_Configuration_Folder(Shared.Dir_Projects, longest), 0);
+        QVERIFY(QFileInfo(Path_Join(Shared.Dir_Projects, longest)).isDir());
+    }
+
     void create_refuses_data()
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<int>("message");
         QTest::newRow("empty") << QString() << 107;
         QTest::newRow("existing") << QStringLiteral("Old") << 106;
-        QTest::newRow("slash") << QStringLiteral("../escape") << 105;
-        QTest::newRow("backslash") << QStringLiteral("a\\b") << 105;
-        QTest::newRow("dot") << QStringLiteral(".") << 105;
-        QTest::newRow("dot dot") << QStringLiteral("..") << 105;
+        QTest::newRow("slash") << QStringLiteral("../escape") << Name_Forbidden_Character;
+        QTest::newRow("backslash") << QStringLiteral("a\\b") << Name_Forbidden_Character;
+        QTest::newRow("dot") << QStringLiteral(".") << Name_Trailing_Blank_Or_Dot;
+        QTest::newRow("dot dot") << QStringLiteral("..") << Name_Trailing_Blank_Or_Dot;
         QTest::newRow("nul") << QStringLiteral("ab") + QChar(0) + QStringLiteral("cd") << 105;
-        QTest::newRow("too long") << QString(300, QLatin1Char('x')) << 105;
+        QTest::newRow("too long") << QString(300, QLatin1Char('x')) << Name_Too_Long;
+        QTest::newRow("one above the limit")
+            << QString(Configuration_Name_Limit + 1, QLatin1Char('x')) << Name_Too_Long;
+        // Names Windows cannot hold are refused here too, so that a configuration can be
+        // copied to any PC.
+        for (const char* name : {"CON", "con", "Prn", "AUX", "NUL", "COM1", "com9", "LPT1",
+                                 "LPT9", "NUL.txt", "con.tar.gz", "AUX .xml", "lpt5 "}) {
+            const int rule = QString::fromLatin1(name).endsWith(QLatin1Char(' '))
+                ? Name_Trailing_Blank_Or_Dot
+                : Name_Reserved_Device;
+            QTest::addRow("reserved %s", name) << QString::fromLatin1(name) << rule;
+        }
+        for (const char c : QByteArray("<>:\"|?*"))
+            QTest::addRow("character %c", c)
+                << QStringLiteral("Line") + QLatin1Char(c) + QStringLiteral("1")
+                << Name_Forbidden_Character;
+        QTest::newRow("trailing blank") << QStringLiteral("Line 1 ") << Name_Trailing_Blank_Or_Dot;
+        QTest::newRow("trailing dot") << QStringLiteral("Line 1.") << Name_Trailing_Blank_Or_Dot;
+        QTest::newRow("leading blank") << QStringLiteral(" Line 1") << Name_Leading_Blank;
         // Names the settings file could not give back as they are.
         QTest::newRow("control character") << QStringLiteral("A\x01" "B") << 105;
         QTest::newRow("carriage return") << QStringLiteral("A\rB") << 105;
@@ -61,6 +93,59 @@ private Q_SLOTS:
                  QStringList{QStringLiteral("Old")});
         QCOMPARE(QDir(m_folder->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
         QVERIFY(!QFileInfo::exists(m_folder->file(QStringLiteral("PROJECTS/Old/bin"))));
+    }
+
+    // Near misses of the rules are ordinary names.
+    void create_takes_names_that_travel_data()
+    {
+        QTest::addColumn<QString>("name");
+        for (const char* name : {"COM10", "LPT0", "CONSOLE", "Con-1", "NULL", "AUX2.1",
+                                 "Line 1.2", "a.b", "Ölpumpe (2)", "x#y&z"})
+            QTest::addRow("%s", name) << QString::fromUtf8(name);
+        QTest::newRow("at the limit") << QString(Configuration_Name_Limit, QLatin1Char('x'));
+    }
+    void create_takes_names_that_travel()
+    {
+        QFETCH(QString, name);
+        QCOMPARE(Create_Configuration_Folder(Shared.Dir_Projects, name), 0);
+        QVERIFY(QFileInfo(Path_Join(Shared.Dir_Projects, name)).isDir());
+    }
+
+    // Each refusal names its rule; the limit is said with its number.
+    void refusal_texts_name_the_rule()
+    {
+        Load_Default_Language();
+        QVERIFY(Msg(Name_Reserved_Device).contains(QLatin1String("LPT9")));
+        QVERIFY(Msg(Name_Forbidden_Character).contains(QLatin1String("< > : \" / \\ | ? *")));
+        QCOMPARE(Refusal_Text(Name_Too_Long, QString()),
+                 QStringLiteral("Error! Name project is not valid: it may have at most 64 "
+                                "characters"));
+    }
+
+    void proposed_copy_name_data()
+    {
+        QTest::addColumn<QStringList>("existing");
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("proposed");
+        QTest::newRow("first copy") << QStringList{"Plant"} << "Plant" << "Plant (2)";
+        QTest::newRow("next free") << QStringList{"Plant", "plant (2)", "Plant (3)"} << "Plant"
+                                   << "Plant (4)";
+        QTest::newRow("copy of a copy") << QStringList{"Plant", "Plant (2)"} << "Plant (2)"
+                                        << "Plant (3)";
+        QTest::newRow("brackets without number") << QStringList{"A (x)"} << "A (x)"
+                                                 << "A (x) (2)";
+        const QString longest(Configuration_Name_Limit, QLatin1Char('y'));
+        QTest::newRow("at the limit") << QStringList{longest} << longest
+                                      << QString(Configuration_Name_Limit - 4, QLatin1Char('y'))
+                + QStringLiteral(" (2)");
+    }
+    void proposed_copy_name()
+    {
+        QFETCH(QStringList, existing);
+        QFETCH(QString, from);
+        QFETCH(QString, proposed);
+        QCOMPARE(Proposed_Copy_Name(existing, from), proposed);
+        QCOMPARE(Portable_Name_Rule(proposed), 0);
     }
 
     void create_existing_in_other_case_follows_the_file_system()
@@ -109,6 +194,9 @@ private Q_SLOTS:
     // A link that leads outside PROJECTS would let a "configuration" be written anywhere.
     void listing_leaves_out_links_leading_outside()
     {
+#ifdef Q_OS_WIN
+        QSKIP("QFile::link makes a shortcut file on Windows, not a link");
+#endif
         QDir projects(Shared.Dir_Projects);
         projects.mkdir(QStringLiteral("Alpha"));
         QDir().mkdir(m_folder->file(QStringLiteral("elsewhere")));
@@ -196,8 +284,10 @@ private Q_SLOTS:
         m_folder->write(QStringLiteral("PROJECTS/Plant/update-log.csv"), "log");
         m_folder->write(QStringLiteral("PROJECTS/Plant/.ParGen.xml.tmp"), "half");
         m_folder->write(QStringLiteral("elsewhere/secret.txt"), "x");
+#ifndef Q_OS_WIN // there QFile::link makes a shortcut file, which is copied as any file
         QVERIFY(QFile::link(m_folder->file(QStringLiteral("elsewhere")),
                             m_folder->file(QStringLiteral("PROJECTS/Plant/link"))));
+#endif
 
         QCOMPARE(Duplicate_Configuration(Shared.Dir_Projects, QStringLiteral("Plant"),
                                          QStringLiteral("Plant 2")),
@@ -259,11 +349,15 @@ private Q_SLOTS:
             const char* op = rename ? "rename" : "duplicate";
             QTest::addRow("%s: empty", op) << rename << QString() << 107;
             QTest::addRow("%s: existing", op) << rename << QStringLiteral("Other") << 106;
-            QTest::addRow("%s: separator", op) << rename << QStringLiteral("../Out") << 105;
-            QTest::addRow("%s: dot dot", op) << rename << QStringLiteral("..") << 105;
+            QTest::addRow("%s: separator", op) << rename << QStringLiteral("../Out")
+                                               << Name_Forbidden_Character;
+            QTest::addRow("%s: dot dot", op) << rename << QStringLiteral("..")
+                                             << Name_Trailing_Blank_Or_Dot;
             QTest::addRow("%s: line feed", op) << rename << QStringLiteral("A\nB") << 105;
-            // Refused by the file system only when the folder is put in place.
-            QTest::addRow("%s: too long", op) << rename << QString(300, QLatin1Char('x')) << 105;
+            QTest::addRow("%s: reserved", op) << rename << QStringLiteral("com3.bak")
+                                              << Name_Reserved_Device;
+            QTest::addRow("%s: too long", op) << rename << QString(300, QLatin1Char('x'))
+                                              << Name_Too_Long;
         }
     }
     void duplicate_and_rename_refuse()
@@ -347,6 +441,9 @@ private Q_SLOTS:
                                           QStringLiteral("PLANT")),
                      106);
         } else {
+            if (Under_Wine())
+                QSKIP("Wine's MoveFileEx reports success on a rename that only changes letter "
+                      "case, but keeps the old name");
             QCOMPARE(Rename_Configuration(Shared.Dir_Projects, QStringLiteral("Plant"),
                                           QStringLiteral("PLANT")),
                      0);
@@ -368,11 +465,15 @@ private Q_SLOTS:
         m_folder->write(QStringLiteral("PROJECTS/Plant/ParGen.xml"), "<Par_Gen/>");
         QDir().mkdir(m_folder->file(QStringLiteral("PROJECTS/Other")));
         Activate_Configuration(activeOne ? QStringLiteral("Plant") : QStringLiteral("Other"));
+        if (Under_Wine())
+            QSKIP("Wine's recycle bin is a stub: nothing can be moved to it");
 
         QVERIFY(Delete_Configuration(Shared.Dir_Projects, QStringLiteral("Plant")));
         QCOMPARE(Configuration_Folders(Shared.Dir_Projects), QStringList{"Other"});
+#ifndef Q_OS_WIN // the recycle bin has no folder of its own to look into
         QCOMPARE(m_folder->read(QStringLiteral("home/.local/share/Trash/files/Plant/ParGen.xml")),
                  QByteArray("<Par_Gen/>"));
+#endif
         QCOMPARE(Shared.Conf_Name, activeOne ? QString() : QStringLiteral("Other"));
         QCOMPARE(Shared.Conf_Dir.isEmpty(), activeOne);
     }
@@ -386,6 +487,9 @@ private Q_SLOTS:
     }
     void delete_spares_what_a_link_leads_to()
     {
+#ifdef Q_OS_WIN
+        QSKIP("QFile::link makes a shortcut file on Windows, not a link");
+#endif
         QFETCH(bool, toTrash);
         m_folder->write(QStringLiteral("PROJECTS/Alpha/ParGen.xml"), "<Par_Gen/>");
         QVERIFY(QFile::link(QStringLiteral("Alpha"), m_folder->file(QStringLiteral("PROJECTS/Same"))));

@@ -149,6 +149,21 @@ private Q_SLOTS:
         QCOMPARE(Message(f, "VECTOR__INDEPENDENT_SIG_MSG").signal_list.size(), 1);
     }
 
+    // A value table entry no 64-bit integer holds is left out; its neighbours stay. The
+    // sanitizer build halts here if the conversion is made unchecked.
+    void valueBeyondAnyInteger()
+    {
+        const Dbc_File f = Parse_Dbc("BO_ 2364540158 EEC1: 8 Vector__XXX\n"
+                                     " SG_ Mode : 0|4@1+ (1,0) [0|15] \"\" Vector__XXX\n"
+                                     "VAL_ 2364540158 Mode 1e300 \"huge\" -1e300 \"tiny\" "
+                                     "9.3e18 \"past 2^63\" 3 \"three\" ;\n",
+                                     QStringLiteral("x.dbc"));
+        QCOMPARE(f.messages.size(), 1);
+        const auto& values = f.messages[0].signal_list[0].values;
+        QCOMPARE(values.size(), 1);
+        QCOMPARE(values.value(3), QStringLiteral("three"));
+    }
+
     void utf8File()
     {
         const Dbc_File f = Read_Dbc_File(Test_Data("dbc/retarder_utf8_bom.dbc"));

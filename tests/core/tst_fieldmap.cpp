@@ -3,6 +3,8 @@
 #include "configurations/ConfigDiff.h"
 #include "configurations/ConfigFolders.h"
 #include "configurations/DbcFile.h"
+#include "language/ULanguage.h"
+#include "report/CommissioningReport.h"
 #include "signals/FieldMap.h"
 #include "signals/FieldWatch.h"
 #include "signals/SignalDecode.h"
@@ -121,6 +123,7 @@ private Q_SLOTS:
     void watch_keeps_minimum_and_maximum();
 
     void report_lists_fields_under_their_rows();
+    void report_names_a_database_it_cannot_read();
 
     void fields_command_data();
     void fields_command();
@@ -565,6 +568,22 @@ void Tst_FieldMap::report_lists_fields_under_their_rows()
     for (const char* cell : {"EngineSpeed", "0xFF00-0xFFFF", "Data[3].24", "Pressure (cut)",
                              "Level (m1)", "motorola signed", "x0.1 -40", "degC", "intel float"})
         QVERIFY2(t.contains(QString::fromLatin1(cell)), cell);
+}
+
+void Tst_FieldMap::report_names_a_database_it_cannot_read()
+{
+    Program_Folder folder;
+    folder.write(QStringLiteral("C/Receive_Frame.xml"),
+                 Read_All(Fixture_Conf() + QStringLiteral("/Receive_Frame.xml")));
+    folder.write(QStringLiteral("C/signals/bad.dbc"), "BO_ 1 X 8 Y\n");
+    Load_Default_Language();
+    const Report_Document doc = Make_Report(folder.file(QStringLiteral("C")), QDateTime());
+    bool named = false;
+    for (const Report_Block& b : doc.blocks)
+        named = named || (b.kind == Report_Block::Kind::Alert && b.text.contains(QStringLiteral("bad.dbc, line 1")));
+    QVERIFY(named);
+    // The byte map is there all the same.
+    QVERIFY(doc.Texts().contains(QStringLiteral("0xF004")));
 }
 
 void Tst_FieldMap::fields_command_data()

@@ -360,6 +360,57 @@ private Q_SLOTS:
                                   folder.file("Receive_Frame.xml")),
                  error);
     }
+
+    // Every failing check of a row, in the order of the checks; the first is what OK reports,
+    // and the bytes of a row count once their own cells pass.
+    void every_failing_cell_data()
+    {
+        QTest::addColumn<Rx_Rows>("rx");
+        QTest::addColumn<Tx_Rows>("tx");
+        QTest::addColumn<bool>("reduced");
+        QTest::addColumn<QString>("expected"); // row:message
+
+        using R = Receive_Frame_Row;
+        using S = Send_Frame_Row;
+        QTest::newRow("receive: source address and Start Byte in one row")
+            << Rx_Rows{With(Rx_Bytes("abc", ""), &R::SA, "300")} << Tx_Rows{} << false
+            << "1:638 1:639";
+        QTest::newRow("receive: every cell of the row")
+            << Rx_Rows{With(With(With(Rx_Request("Y", "1"), &R::DataPage, ""), &R::PGN, "70000"),
+                            &R::SA, "-1")}
+            << Tx_Rows{} << false << "1:636 1:637 1:638 1:642";
+        QTest::newRow("receive: bad start, then a count checked alone")
+            << Rx_Rows{Rx_Bytes("9999", "0")} << Tx_Rows{} << false << "1:639 1:640";
+        QTest::newRow("receive: a row with a bad PGN still counts its bytes")
+            << Rx_Rows{With(Rx_Bytes("0", "400"), &R::PGN, "x"), Rx_Bytes("0", "56")}
+            << Tx_Rows{} << false << "1:637 2:641";
+        QTest::newRow("receive reduced: hidden cells unchecked")
+            << Rx_Rows{With(Rx_Bytes("abc", "0"), &R::SA, "300")} << Tx_Rows{} << true << "1:638";
+        QTest::newRow("transmit: priority, Num Byte and time")
+            << Rx_Rows{} << Tx_Rows{With(With(With(Tx("456"), &S::Priority, "9"), &S::OnTimer, "Y"),
+                                         &S::OnTimer_Time, "0")}
+            << false << "1:736 1:740 1:742";
+        QTest::newRow("transmit: budget past in the second row")
+            << Rx_Rows{} << Tx_Rows{Tx("455"), With(Tx("1"), &S::SA, "256")} << false
+            << "2:739 2:741";
+    }
+    void every_failing_cell()
+    {
+        QFETCH(Rx_Rows, rx);
+        QFETCH(Tx_Rows, tx);
+        QFETCH(bool, reduced);
+        QFETCH(QString, expected);
+        const bool receive = !rx.isEmpty();
+        const QList<Frame_Check_Failure> all =
+            receive ? Every_Receive_Failure(rx, reduced) : Every_Send_Failure(tx, reduced);
+        QStringList got;
+        for (const Frame_Check_Failure& f : all)
+            got << QStringLiteral("%1:%2").arg(f.row).arg(f.message);
+        QCOMPARE(got.join(' '), expected);
+        const auto first = receive ? Check_Receive_Rows(rx, reduced) : Check_Send_Rows(tx, reduced);
+        QVERIFY(first.has_value());
+        QCOMPARE(*first, all.first());
+    }
 };
 
 QTEST_GUILESS_MAIN(tst_framechecks)

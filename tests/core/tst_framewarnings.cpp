@@ -190,6 +190,38 @@ private Q_SLOTS:
         if (first)
             QCOMPARE(*first, all.first());
     }
+
+    // The converter's own address counts only where the layout sets it, and only once it is
+    // set: 0, the default and an engine's usual address, is said once by the editor instead.
+    void ownAddressOnlyWhereItIsSet_data()
+    {
+        QTest::addColumn<int>("own");
+        QTest::addColumn<bool>("reduced");
+        QTest::addColumn<QStringList>("receive");
+        QTest::addColumn<QStringList>("send");
+        QTest::addColumn<bool>("unset");
+        // Receive: an engine row (SA 0), a PDU1 row to node 0x10. Send: a row with SA 0x21.
+        QTest::newRow("0x80, full layout")
+            << 0x80 << false << QStringList{"2:1:908=128"} << QStringList{"1:3:905=128"} << false;
+        QTest::newRow("0, full layout") << 0 << false << QStringList{"2:1:908=0"} << QStringList{}
+                                        << true;
+        QTest::newRow("0x80, reduced layout")
+            << 0x80 << true << QStringList{} << QStringList{} << false;
+        QTest::newRow("0, reduced layout") << 0 << true << QStringList{} << QStringList{} << false;
+    }
+    void ownAddressOnlyWhereItIsSet()
+    {
+        QFETCH(int, own);
+        QFETCH(bool, reduced);
+        QFETCH(QStringList, receive);
+        QFETCH(QStringList, send);
+        QFETCH(bool, unset);
+        const Frame_Context context{quint8(own), false};
+        QCOMPARE(Brief(Receive_Warnings({Rx("0xF004", "0"), Rx("0xEF10", "3")}, context, reduced)),
+                 receive);
+        QCOMPARE(Brief(Send_Warnings({Tx("0xFF10", "0x21")}, context, reduced)), send);
+        QCOMPARE(Own_Address_Unset(context, reduced), unset);
+    }
 };
 
 QTEST_GUILESS_MAIN(tst_FrameWarnings)

@@ -1,7 +1,10 @@
 #include "app/UComon.h"
+#include "language/QtTranslations.h"
 #include "language/ULanguage.h"
 #include "support/TestSupport.h"
 
+#include <QCoreApplication>
+#include <QFileInfo>
 #include <QStringEncoder>
 #include <QTest>
 
@@ -35,7 +38,7 @@ private Q_SLOTS:
             QVERIFY(!t.isEmpty());
             used += t != QLatin1String(" ");
         }
-        QCOMPARE(used, 595);
+        QCOMPARE(used, 541);
     }
 
     void line_data()
@@ -185,6 +188,46 @@ private Q_SLOTS:
         Load_Language();
         QCOMPARE(Msg(0), QStringLiteral("Start"));
         QCOMPARE(Shared.Language_Name, QStringLiteral("../secret")); // written back as read
+    }
+
+    // Qt's own texts follow the language file's code: from the program folder first (as the
+    // Windows installation has them), else from Qt's folder; English and unknown codes leave
+    // Qt's English.
+    void qt_translations_follow_the_language_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<bool>("inProgramFolder");
+        QTest::addColumn<QString>("cancel");
+        QTest::newRow("German from Qt's folder") << "de" << false << "Abbrechen";
+        QTest::newRow("German from the program folder") << "de" << true << "Abbrechen";
+        QTest::newRow("Italian") << "it" << false << "Annulla";
+        QTest::newRow("English") << "en" << false << "Cancel";
+        QTest::newRow("no catalogue") << "xx" << false << "Cancel";
+        QTest::newRow("not a plain name") << "../de" << false << "Cancel";
+    }
+    void qt_translations_follow_the_language()
+    {
+        QFETCH(QString, code);
+        QFETCH(bool, inProgramFolder);
+        QFETCH(QString, cancel);
+        const QString qtOwn = Qt_Translation_Folders(QString()).constLast();
+        if (!QFileInfo::exists(qtOwn + QStringLiteral("/qtbase_de.qm")))
+            QSKIP("Qt's translations are not installed (Debian: qt6-translations-l10n)");
+        Program_Folder folder;
+        Shared.Dir_Program = folder.path();
+        Shared.Dir_Language = folder.file("LANGUAGE");
+        folder.write("LANGUAGE/Test.lng", "STR67 = " + code.toUtf8() + "\r\n");
+        if (inProgramFolder)
+            folder.write("translations/qtbase_de.qm", Read_All(qtOwn + "/qtbase_de.qm"));
+        Shared.Language_Name = "Test";
+        Load_Language();
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), cancel);
+        const QString loaded = Install_Qt_Translations(code, Qt_Translation_Folders(folder.path()));
+        QCOMPARE(loaded.startsWith(folder.path()), inProgramFolder);
+        QCOMPARE(loaded.isEmpty(), cancel == QLatin1String("Cancel"));
+
+        Install_Qt_Translations(QStringLiteral("en"), Qt_Translation_Folders(folder.path()));
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
     }
 };
 

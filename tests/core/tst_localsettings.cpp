@@ -12,8 +12,8 @@ private Q_SLOTS:
         Program_Folder folder;
         const Local_Settings s(folder.path());
         QCOMPARE(s.Window_Size(QStringLiteral("Receive")), QSize());
-        s.Set_Window_Size(QStringLiteral("Receive"), QSize(1020, 410));
-        s.Set_Window_Size(QStringLiteral("Send"), QSize(900, 380));
+        QCOMPARE(s.Set_Window_Size(QStringLiteral("Receive"), QSize(1020, 410)), QString());
+        QCOMPARE(s.Set_Window_Size(QStringLiteral("Send"), QSize(900, 380)), QString());
         // Another run reads what this one wrote, each window its own.
         const Local_Settings next(folder.path());
         QCOMPARE(next.Window_Size(QStringLiteral("Receive")), QSize(1020, 410));
@@ -46,11 +46,34 @@ private Q_SLOTS:
         const QString before = QDir::currentPath();
         QDir::setCurrent(folder.path());
         const Local_Settings s{QString()};
-        s.Set_Window_Size(QStringLiteral("Receive"), QSize(10, 10));
+        QCOMPARE(s.Set_Window_Size(QStringLiteral("Receive"), QSize(10, 10)), QString());
         QCOMPARE(s.Window_Size(QStringLiteral("Receive")), QSize());
         QCOMPARE(QDir(folder.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
                  QStringList{});
         QDir::setCurrent(before);
+    }
+
+    // On a full disk the old file stays whole and the reason is said once a run.
+    void failure_is_said_once()
+    {
+        Small_Disk disk(256 * 1024);
+        if (!disk.ok())
+            QSKIP(qPrintable(disk.reason()));
+        Local_Settings::Forget_Said_Failure();
+        const Local_Settings s(disk.path());
+        QCOMPARE(s.Set_Window_Size(QStringLiteral("Receive"), QSize(1020, 410)), QString());
+        const QByteArray before = Read_All(disk.path() + "/" + Local_Settings::File_Name());
+        disk.Leave_Free(0);
+        const QString first = s.Set_Last_Com_Port(2);
+        QVERIFY2(first.contains(Local_Settings::File_Name())
+                     && first.contains("No space left on device"),
+                 qPrintable(first));
+        QCOMPARE(s.Set_Window_Size(QStringLiteral("Send"), QSize(900, 380)), QString());
+        QCOMPARE(Read_All(disk.path() + "/" + Local_Settings::File_Name()), before);
+        disk.Release();
+        QCOMPARE(s.Set_Last_Com_Port(2), QString());
+        QCOMPARE(s.Last_Com_Port(4), 2);
+        QCOMPARE(s.Window_Size(QStringLiteral("Receive")), QSize(1020, 410));
     }
 };
 

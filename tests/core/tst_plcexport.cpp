@@ -10,6 +10,7 @@
 #include <QStandardPaths>
 #include <QtTest>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 
@@ -51,14 +52,43 @@ public:
             Skip();
             if (m_pos >= m_text.size())
                 return;
-            const QString target = Name();
-            Expect(QStringLiteral(":="));
-            vars[target] = Expression();
-            Expect(QStringLiteral(";"));
+            Statement(true);
         }
     }
 
 private:
+    // An assignment (to a variable or a byte of Data) or IF .. THEN .. END_IF; carried out only
+    // when `run`.
+    void Statement(bool run)
+    {
+        if (Take(QStringLiteral("IF"))) {
+            const bool cond = Expression() != 0;
+            Expect(QStringLiteral("THEN"));
+            while (!Take(QStringLiteral("END_IF")))
+                Statement(run && cond);
+            Expect(QStringLiteral(";"));
+            return;
+        }
+        const QString target = Name();
+        int index = -1;
+        if (Take(QStringLiteral("["))) {
+            index = int(Expression());
+            Expect(QStringLiteral("]"));
+        }
+        Expect(QStringLiteral(":="));
+        const double v = Expression();
+        Expect(QStringLiteral(";"));
+        if (!run)
+            return;
+        if (index < 0) {
+            vars[target] = v;
+            return;
+        }
+        if (target != QLatin1String("Data") || index >= data.size())
+            throw std::runtime_error("write outside the data area");
+        data[index] = char(quint8(quint32(v)));
+    }
+
     void Skip()
     {
         for (;;) {
@@ -230,6 +260,14 @@ private:
             return double(float(a[0]));
         if (f == QLatin1String("SEL"))
             return a[0] != 0 ? a[2] : a[1];
+        if (f == QLatin1String("LIMIT"))
+            return std::clamp(a[1], a[0], a[2]);
+        if (f == QLatin1String("LREAL_TO_DWORD") || f == QLatin1String("LREAL_TO_DINT"))
+            return std::round(a[0]);
+        if (f == QLatin1String("DINT_TO_DWORD"))
+            return double(quint32(qint32(a[0])));
+        if (f == QLatin1String("DWORD_TO_BYTE"))
+            return double(quint32(a[0]) & 0xFF);
         if (f == QLatin1String("SW38591_Real_Of_Bits"))
             return double(std::bit_cast<float>(quint32(a[0])));
         throw std::runtime_error(("unknown function " + f).toStdString());
@@ -271,6 +309,7 @@ private Q_SLOTS:
     void safe_names_data();
     void safe_names();
     void decode_block_agrees_with_the_core();
+    void encode_block_agrees_with_the_core();
     void golden_files_data();
     void golden_files();
     void valid_against_the_schemas_data();
@@ -371,6 +410,41 @@ void Tst_PlcExport::decode_block_agrees_with_the_core()
                          double(valid),
                      qPrintable(at));
         }
+    }
+}
+
+void Tst_PlcExport::encode_block_agrees_with_the_core()
+{
+    const Plc_Description d = Describe(Fixture_Conf(), 0);
+    const QString body = Block_Body(QString::fromUtf8(Plc_St(d)), QStringLiteral("SW38591_Encode_Outputs"));
+    QVERIFY(!body.isEmpty());
+    QCOMPARE(d.outputs.size(), 4);
+    QRandomGenerator random(26);
+    for (int round = 0; round < 12; ++round) {
+        QByteArray area(d.output_size, char(0));
+        for (char& c : area)
+            c = char(random.bounded(256));
+        St_Eval eval;
+        eval.data = area;
+        QByteArray expected = area;
+        auto* bytes = reinterpret_cast<quint8*>(expected.data());
+        for (const Plc_Field& p : d.outputs) {
+            // Values on the raw grid and off it, inside and beyond the range; every third one
+            // not valid.
+            const double value = (random.bounded(4000) - 1500) * 0.3;
+            const bool valid = round % 3 != 0;
+            eval.vars[QStringLiteral("Fields.") + p.name] = double(float(value));
+            eval.vars[QStringLiteral("Fields.") + p.name + QStringLiteral("_Valid")] = valid;
+            const quint64 raw = !valid && p.reserved ? p.reserved->na_high
+                                                     : Raw_Of_Value(p.format, double(float(value)));
+            Put_Raw(p.pieces, raw, bytes, int(expected.size()));
+        }
+        try {
+            eval.Run(body);
+        } catch (const std::exception& e) {
+            QFAIL(e.what());
+        }
+        QCOMPARE(eval.data.toHex(' '), expected.toHex(' '));
     }
 }
 

@@ -5,6 +5,7 @@
 #include "language/ULanguage.h"
 #include "report/CommissioningReport.h"
 #include "support/TestSupport.h"
+#include "update/UpdateLog.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -289,27 +290,59 @@ void Tst_Report::last_update_records()
     const QString dir = Make_Configuration(*m_folder, Settings(QStringLiteral("1")), {}, {});
     QVERIFY(!Make_Report(dir, When).Texts().contains(Msg(506)));
 
-    QByteArray log = "when,route,\"files, sizes\"\r\n";
+    const auto record = [](int i) {
+        Update_Record r;
+        r.when = When.addSecs(i * 60);
+        r.route = QStringLiteral("serial");
+        r.target = QStringLiteral("COM3");
+        r.choice = QStringLiteral("Firmware + Configuration");
+        r.files = {{QStringLiteral("C:/SW38591/PROJECTS/Line 7/New_sx38591.sx"), i * 10,
+                    Sha256(QByteArray::number(i))}};
+        r.status = QStringLiteral("exit status 0");
+        return Update_Record_Line(r);
+    };
+    QByteArray log = Update_Log_Header();
     for (int i = 1; i <= 12; ++i)
-        log += QByteArray::number(i) + ",serial,\"a.sx, " + QByteArray::number(i * 10) + "\"\r\n";
+        log += record(i);
     m_folder->write(QStringLiteral("PROJECTS/Line 7/update-log.csv"), log);
     const Report_Document doc = Make_Report(dir, When);
     const Report_Block* t = Table_After(doc, Msg(506));
     QVERIFY(t);
-    QCOMPARE(t->headers, (QStringList{"when", "route", "files, sizes"}));
+    // Read at a glance: date, tool, what was written, result; a hash cut to 12 characters.
+    QCOMPARE(t->headers, (QStringList{Msg(328), Msg(329), Msg(330), Msg(331)}));
     QCOMPARE(t->rows.size(), Report_Update_Records);
-    QCOMPARE(t->rows.first(), (QStringList{"3", "serial", "a.sx, 30"}));
-    QCOMPARE(t->rows.last(), (QStringList{"12", "serial", "a.sx, 120"}));
+    const QString date3 = When.addSecs(180).toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+    QCOMPARE(t->rows.first(),
+             (QStringList{date3, "serial COM3",
+                          "Firmware + Configuration\nNew_sx38591.sx ("
+                              + Sha256("3").left(12) + "\u2026)",
+                          "exit status 0"}));
     QVERIFY(doc.Texts().contains(Msg(519) + QStringLiteral("2")));
+    // The whole hashes in the appendix, after the signatures; the folder last, in small print.
+    const Report_Block* appendix = Table_After(doc, Msg(332));
+    QVERIFY(appendix);
+    QCOMPARE(appendix->rows.first(), (QStringList{date3, "New_sx38591.sx", Sha256("3")}));
+    qsizetype signatures = -1, appendixAt = -1;
+    for (qsizetype i = 0; i < doc.blocks.size(); ++i) {
+        if (doc.blocks[i].kind == Report_Block::Kind::Signatures)
+            signatures = i;
+        if (doc.blocks[i].text == Msg(332))
+            appendixAt = i;
+    }
+    QVERIFY(signatures >= 0 && signatures < appendixAt);
+    QCOMPARE(doc.blocks.last().kind, Report_Block::Kind::Note);
+    QVERIFY(doc.blocks.last().text.startsWith(Msg(469)));
+    for (qsizetype i = 0; i + 1 < doc.blocks.size(); ++i)
+        QVERIFY(!doc.blocks[i].text.startsWith(Msg(469)));
 
     // A record cut inside a quoted cell (power lost while it was written) is left out.
-    log += "13,serial,\"a.s\r\n14,serial,\"a.sx, 140\"\r\n";
+    log += "2026-03-04T05:19:07+00:00,serial,\"a.s\r\n" + record(14);
     m_folder->write(QStringLiteral("PROJECTS/Line 7/update-log.csv"), log);
     const Report_Document later = Make_Report(dir, When);
     const Report_Block* after = Table_After(later, Msg(506));
     QVERIFY(after);
     QCOMPARE(after->rows.size(), Report_Update_Records);
-    QCOMPARE(after->rows.last(), (QStringList{"14", "serial", "a.sx, 140"}));
+    QCOMPARE(after->rows.last().value(0), When.addSecs(14 * 60).toString(QStringLiteral("yyyy-MM-dd HH:mm")));
 }
 
 void Tst_Report::uncompilable_is_an_error()

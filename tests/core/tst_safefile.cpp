@@ -2,6 +2,8 @@
 #include "configurations/SafeFile.h"
 #include "support/TestSupport.h"
 
+#include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -267,6 +269,41 @@ private Q_SLOTS:
         QVERIFY(!Error_Of([&] { Write_Files_Atomic({{a, "new1"}, {b, "new2"}}); }).isEmpty());
         QVERIFY(!QFileInfo::exists(a));
         QCOMPARE(Entries(dir.path()), QStringList{"bank2.bin"});
+    }
+
+    // A second configurator on the same folder learns that one runs, and which.
+    void runLockTellsTheHolder()
+    {
+        QTemporaryDir dir;
+        {
+            const Run_Lock first(dir.path());
+            QVERIFY(first.Held());
+            const Run_Lock second(dir.path());
+            QVERIFY(!second.Held());
+            QVERIFY2(second.Holder().endsWith(QStringLiteral("process %1")
+                                                  .arg(QCoreApplication::applicationPid())),
+                     qPrintable(second.Holder()));
+        }
+        QVERIFY(Run_Lock(dir.path()).Held());
+    }
+
+    // What a window loaded tells a change of the bytes, also one that keeps the size.
+    void stampTellsAChange()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("a.xml");
+        QCOMPARE(File_Stamp::Of(path), File_Stamp{});
+        Put(path, "abc");
+        const File_Stamp loaded = File_Stamp::Of(path);
+        QVERIFY(loaded.exists);
+        QCOMPARE(File_Stamp::Of(path), loaded);
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        const QDateTime modified = f.fileTime(QFileDevice::FileModificationTime);
+        f.write("abd");
+        f.setFileTime(modified, QFileDevice::FileModificationTime);
+        f.close();
+        QVERIFY(File_Stamp::Of(path) != loaded);
     }
 };
 

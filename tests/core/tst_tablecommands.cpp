@@ -87,7 +87,7 @@ private Q_SLOTS:
         Run r = Cli({"export", folder.file("a"), "--table", table, "--csv", csv});
         QCOMPARE(r.err, QString());
         QCOMPARE(r.code, 0);
-        QCOMPARE(r.out, "exported 2 rows to " + csv + "\n");
+        QCOMPARE(r.out, "exported 2 rows to " + QDir::toNativeSeparators(csv) + "\n");
         QVERIFY(folder.read("t.csv").startsWith(Bom));
         r = Cli({"import", folder.file("b"), "--table", table, "--csv", csv});
         QCOMPARE(r.err, QString());
@@ -113,11 +113,10 @@ private Q_SLOTS:
                            folder.file("rows.csv"), "--append"});
         QCOMPARE(r.err, QString());
         QCOMPARE(r.code, 0);
+        // The engine's source address 0 is no advice: the converter's own address is the
+        // default 0 here, which the editors point out once, not on every engine row.
         QCOMPARE(r.out, "warning: the column \"Notiz\" is not one of the table's; it is not "
-                        "imported\nrow 2: from line 2\nrow 3: from line 4\n"
-                        "warning: row 2: The source address is the converter's own address and "
-                        "peer-to-peer is off: enter the address of the sending node, or enable "
-                        "peer-to-peer\n");
+                        "imported\nrow 2: from line 2\nrow 3: from line 4\n");
         QCOMPARE(folder.read("c/Receive_Frame.xml"),
                  "<Receive_Frames><row DataPage=\"0\" PGN=\"65262\" SA=\"0\" "
                  "TransportProtocol=\"N\" StartByte=\"\" NumBytes=\"\" Delete=\"N\" "
@@ -200,7 +199,7 @@ private Q_SLOTS:
         QTest::newRow("malformed DBC")
             << QStringList{"--table", "receive", "--dbc", Dbc("missing_colon.dbc")} << QByteArray()
             << 1 << QString()
-            << "error: " + Dbc("missing_colon.dbc") + ", line 8: expected ':', found '8'\n";
+            << "error: " + QDir::toNativeSeparators(Dbc("missing_colon.dbc")) + ", line 8: expected ':', found '8'\n";
         QTest::newRow("malformed CSV") << QStringList{"--table", "receive", "--csv", "CSV"}
                                        << QByteArray("PGN,Mnemonic\n1,a\n2,\"b\n") << 1 << QString()
                                        << "error: CSV, line 3: a quoted cell is not closed\n";
@@ -249,8 +248,8 @@ private Q_SLOTS:
             << QStringList{"--table",    "receive",  "--dbc", Dbc("engine_cp1252_crlf.dbc"),
                            "--messages", "EEC1,Nope"}
             << QByteArray() << 2 << QString()
-            << "sw38591-cli import: no message named Nope in " + Dbc("engine_cp1252_crlf.dbc") +
-                   "\n";
+            << "sw38591-cli import: no message named Nope in " +
+                   QDir::toNativeSeparators(Dbc("engine_cp1252_crlf.dbc")) + "\n";
     }
 
     void refused()
@@ -273,9 +272,9 @@ private Q_SLOTS:
         options.replaceInStrings(QRegularExpression("^CSV$"), folder.file("rows.csv"));
         const Run r = Cli(QStringList{"import", folder.file("c")} + options);
         QCOMPARE(r.out, out);
-        QCOMPARE(
-            r.err,
-            QString(err).replace("CSV", folder.file("rows.csv")).replace("CONF", folder.file("c")));
+        QCOMPARE(r.err, QString(err)
+                            .replace("CSV", QDir::toNativeSeparators(folder.file("rows.csv")))
+                            .replace("CONF/", QDir::toNativeSeparators(folder.file("c") + '/')));
         QTEST(r.code, "code");
         QCOMPARE(folder.read("c/Receive_Frame.xml"), stored);
         QCOMPARE(folder.read("c/Send_Frame.xml"), Send_File);

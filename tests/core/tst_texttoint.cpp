@@ -2,10 +2,39 @@
 
 #include <QTest>
 
+#include <limits>
+
 class Tst_TextToInt : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    void realToInt64_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<bool>("fits");
+        QTest::addColumn<qint64>("expected");
+        QTest::newRow("whole") << 15.0 << true << qint64(15);
+        QTest::newRow("fraction truncates") << -2.7 << true << qint64(-2);
+        QTest::newRow("lowest") << -9223372036854775808.0 << true
+                                << std::numeric_limits<qint64>::min();
+        QTest::newRow("2^63") << 9223372036854775808.0 << false << qint64(0);
+        QTest::newRow("1e300") << 1e300 << false << qint64(0);
+        QTest::newRow("-1e300") << -1e300 << false << qint64(0);
+        QTest::newRow("infinity") << std::numeric_limits<double>::infinity() << false << qint64(0);
+        QTest::newRow("not a number") << std::numeric_limits<double>::quiet_NaN() << false
+                                      << qint64(0);
+    }
+    void realToInt64()
+    {
+        QFETCH(double, value);
+        QFETCH(bool, fits);
+        QFETCH(qint64, expected);
+        const std::optional<qint64> v = Real_To_Int64(value);
+        QCOMPARE(v.has_value(), fits);
+        if (fits)
+            QCOMPARE(*v, expected);
+    }
+
     void parse_data()
     {
         QTest::addColumn<QString>("text");

@@ -1,5 +1,9 @@
 #include "FuzzSupport.h"
 
+#include <cstring>
+#include <string>
+#include <vector>
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -37,4 +41,19 @@ void Fuzz_Fail(const char* what)
 {
     std::fprintf(stderr, "fuzz property broken: %s\n", what);
     std::abort();
+}
+
+void Fuzz_Default_Max_Len(int* argc, char*** argv, size_t bytes)
+{
+    for (int i = 1; i < *argc; ++i)
+        if (std::strncmp((*argv)[i], "-max_len=", 9) == 0)
+            return;
+    static std::string flag;
+    static std::vector<char*> args;
+    flag = "-max_len=" + std::to_string(bytes);
+    args.assign(*argv, *argv + *argc);
+    args.push_back(flag.data());
+    args.push_back(nullptr);
+    *argc = int(args.size()) - 1;
+    *argv = args.data();
 }

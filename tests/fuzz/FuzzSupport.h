@@ -11,6 +11,17 @@
 #include <cstdint>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv);
+
+// The largest input a target is given unless the command line says -max_len: set per target
+// for what it reads, past the input limits it must refuse (libFuzzer's default is 4 KiB).
+void Fuzz_Default_Max_Len(int* argc, char*** argv, size_t bytes);
+#define FUZZ_MAX_LEN(bytes)                                                                        \
+    extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)                                   \
+    {                                                                                              \
+        Fuzz_Default_Max_Len(argc, argv, bytes);                                                   \
+        return 0;                                                                                  \
+    }
 
 // A folder that lives as long as the process.
 QString Fuzz_Dir();

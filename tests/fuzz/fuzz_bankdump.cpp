@@ -4,6 +4,8 @@
 #include "app/UComon.h"
 #include "compiler/BankDump.h"
 
+FUZZ_MAX_LEN(32 * 1024)
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     QByteArray bytes = Fuzz_Bytes(data, size);

@@ -5,6 +5,8 @@
 #include "app/UComon.h"
 #include "buscheck/BusCheck.h"
 
+FUZZ_MAX_LEN(512 * 1024)
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     Bus_Check_Setup setup;

@@ -20,6 +20,8 @@ QString Part_File(const QString& name, const QByteArray& bytes)
 
 } // namespace
 
+FUZZ_MAX_LEN(64 * 1024)
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QList<QByteArray> parts = Fuzz_Parts(Fuzz_Bytes(data, size), 3);

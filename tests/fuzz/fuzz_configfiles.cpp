@@ -37,6 +37,8 @@ void Round_Trip(const QList<Row>& rows, QByteArray (*toXml)(const QList<Row>&),
 
 } // namespace
 
+FUZZ_MAX_LEN(64 * 1024)
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QList<QByteArray> parts = Fuzz_Parts(Fuzz_Bytes(data, size), 3);

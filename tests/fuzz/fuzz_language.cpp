@@ -3,6 +3,8 @@
 
 #include "language/ULanguage.h"
 
+FUZZ_MAX_LEN(64 * 1024)
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     Load_Default_Language();

@@ -4,6 +4,8 @@
 #include "configurations/TextToInt.h"
 #include "update/EthernetUpdate.h"
 
+FUZZ_MAX_LEN(4096)
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QByteArray bytes = Fuzz_Bytes(data, size);

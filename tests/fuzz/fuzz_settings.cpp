@@ -6,6 +6,8 @@
 
 #include <QDir>
 
+FUZZ_MAX_LEN(64 * 1024)
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const bool folders = (Set_Program_Folders(Fuzz_Dir()), true);

@@ -7,6 +7,8 @@
 
 #include <QDir>
 
+FUZZ_MAX_LEN(512 * 1024)
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const bool images = [] {

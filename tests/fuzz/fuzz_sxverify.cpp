@@ -4,6 +4,8 @@
 #include "app/UComon.h"
 #include "update/SxVerify.h"
 
+FUZZ_MAX_LEN(512 * 1024)
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const Bank_Images images = [] {

@@ -7,6 +7,8 @@
 #include "configurations/CsvTable.h"
 #include "configurations/DbcFile.h"
 
+FUZZ_MAX_LEN(512 * 1024)
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QList<QByteArray> parts = Fuzz_Parts(Fuzz_Bytes(data, size), 2);

@@ -3,6 +3,8 @@
 
 #include "options/VersionCheck.h"
 
+FUZZ_MAX_LEN(4096)
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QByteArray bytes = Fuzz_Bytes(data, size);

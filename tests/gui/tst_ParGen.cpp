@@ -498,12 +498,15 @@ private Q_SLOTS:
     {
         Editor ed;
         ed.open();
-        QCOMPARE(ed.box_tops(), (QList<int>{70, 134, 299, 397}));
-        QCOMPARE(ed.box_heights(), (QList<int>{58, 159, 92, 190}));
-        QCOMPARE(ed.get("Btn_OK")->y(), 600);
-        QCOMPARE(ed.get("Btn_Cancel")->y(), 600);
-        QCOMPARE(ed.dlg->size(), QSize(312, 641));
+        // The J1939 box ends with the two-line note on the own address under the device ID.
+        QCOMPARE(ed.box_tops(), (QList<int>{70, 134, 335, 433}));
+        QCOMPARE(ed.box_heights(), (QList<int>{58, 195, 92, 190}));
+        QCOMPARE(ed.get("Btn_OK")->y(), 636);
+        QCOMPARE(ed.get("Btn_Cancel")->y(), 636);
+        QCOMPARE(ed.dlg->size(), QSize(312, 677));
         QVERIFY(ed.get("E_J1939_DevID")->isVisible());
+        QVERIFY(ed.get("L_J1939_DevID_Note")->isVisible());
+        QCOMPARE(ed.get("L_J1939_DevID_Note")->geometry(), QRect(16, 148, 264, 32));
         QVERIFY(!ed.get("E_J1939_SendTimer")->isVisible());
         ed.dlg->grab().save(Screenshot_Path("ParGen_with_ethernet.png"));
 
@@ -514,6 +517,7 @@ private Q_SLOTS:
         QCOMPARE(ed.dlg->size(), QSize(312, 478));
         QCOMPARE(ed.get("E_J1939_SendTimer")->pos(), QPoint(148, 89));
         QVERIFY(!ed.get("E_J1939_DevID")->isVisible());
+        QVERIFY(!ed.get("L_J1939_DevID_Note")->isVisible());
         ed.dlg->grab().save(Screenshot_Path("ParGen_without_ethernet.png"));
 
         ed.list("CB_Select_Device")->setCurrentIndex(1);
@@ -536,15 +540,15 @@ private Q_SLOTS:
         QCOMPARE(ed.box_heights(), (QList<int>{58, 26, 92, 190}));
 
         ed.click("Btn_J1939_Expande");
-        QCOMPARE(ed.box_tops(), (QList<int>{70, 134, 299, 397}));
-        QCOMPARE(ed.box_heights(), (QList<int>{58, 159, 92, 190}));
+        QCOMPARE(ed.box_tops(), (QList<int>{70, 134, 335, 433}));
+        QCOMPARE(ed.box_heights(), (QList<int>{58, 195, 92, 190}));
         QVERIFY(ed.get("CB_Baud_J1939")->isVisible());
         QVERIFY(ed.get("Btn_J1939_Collapse")->isVisible());
 
         ed.click("Btn_Ethernet_Collapse");
         ed.click("Btn_Select_Device_Collapse");
-        QCOMPARE(ed.box_tops(), (QList<int>{70, 102, 267, 365}));
-        QCOMPARE(ed.box_heights(), (QList<int>{26, 159, 92, 26}));
+        QCOMPARE(ed.box_tops(), (QList<int>{70, 102, 303, 401}));
+        QCOMPARE(ed.box_heights(), (QList<int>{26, 195, 92, 26}));
         QVERIFY(!ed.get("CB_Select_Device")->isVisible());
         QVERIFY(!ed.get("L_Ethernet_IP")->isVisible());
         ed.dlg->grab().save(Screenshot_Path("ParGen_two_collapsed.png"));

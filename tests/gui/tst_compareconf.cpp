@@ -4,12 +4,17 @@
 #include "configurations/ConfigFiles.h"
 #include "configurations/UCompareConf.h"
 #include "language/ULanguage.h"
+#include "report/ReportActions.h"
 #include "support/FakeUi.h"
 #include "support/TestSupport.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QPdfWriter>
+#include <QPushButton>
 #include <QLabel>
 #include <QMenu>
 #include <QTableWidget>
@@ -19,6 +24,26 @@
 #include <memory>
 
 namespace {
+
+// Prints into a PDF file instead of asking the system for a printer.
+class Pdf_Printer final : public Report_Printer {
+public:
+    explicit Pdf_Printer(QString path) : m_path(std::move(path)) { Set_Printer(this); }
+    ~Pdf_Printer() override { Set_Printer(nullptr); }
+    bool Print(QWidget*, const std::function<void(QPagedPaintDevice&)>& draw) override
+    {
+        ++calls;
+        QPdfWriter pdf(m_path);
+        pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                      QMarginsF(15, 15, 15, 12), QPageLayout::Millimeter));
+        draw(pdf);
+        return true;
+    }
+    int calls = 0;
+
+private:
+    QString m_path;
+};
 
 const QByteArray Comment = "<!--SW_VERSION = 2.000-->";
 
@@ -101,12 +126,15 @@ private Q_SLOTS:
         action->trigger();
         QCOMPARE(m_env->ui.shownDialogs, QStringList{QStringLiteral("FCompareConf")});
         QCOMPARE(preselected, QStringLiteral("Line 1"));
-        QCOMPARE(header, (QStringList{"File", "Row", "Column", "Value in A", "Value in B"}));
+        QCOMPARE(header, (QStringList{"File", "Row", "Column", "Value in A", "Value in B",
+                                      "Meaning"}));
+        // Named as the editors name them; a stored choice with what it means.
         QCOMPARE(rows, (QList<QStringList>{
-                           {"ParGen.xml", "", "Can_Baud", "5", "3"},
-                           {"Receive_Frame.xml", "1", "PGN", "0xFEF1", "65265"},
-                           {"Receive_Frame.xml", "2", "Row only in B", "",
-                            "0, 65262, 3, N, , , N, N, 1000, "},
+                           {"Set Communication", "", "J1939: Baudrate", "5", "3",
+                            "250000 bit/s → 100000 bit/s"},
+                           {"Receive J1939 Frames", "1", "PGN", "0xFEF1", "65265", ""},
+                           {"Receive J1939 Frames", "2", "Row only in B", "",
+                            "0, 65262, 3, N, , , N, N, 1000, ", ""},
                        }));
         QCOMPARE(result, QStringLiteral("Differences: 3"));
         QCOMPARE(m_env->ui.boxes.size(), 0);
@@ -162,7 +190,76 @@ private Q_SLOTS:
         QCOMPARE(Child<QTableWidget>(&w, "G_Differences")->rowCount(), 0);
     }
 
+    // The differences saved as PDF or CSV and printed, from the window's buttons.
+    void savedAndPrinted_data()
+    {
+        QTest::addColumn<QByteArray>("button");
+        QTest::addColumn<QString>("file"); // empty: printed
+        QTest::newRow("PDF") << QByteArray("Btn_Save_Pdf") << "Line 1 - Line 2.pdf";
+        QTest::newRow("CSV") << QByteArray("Btn_Save_Csv") << "Line 1 - Line 2.csv";
+        QTest::newRow("print") << QByteArray("Btn_Print") << QString();
+    }
+    void savedAndPrinted()
+    {
+        QFETCH(QByteArray, button);
+        QFETCH(QString, file);
+        Create_Windows(m_env->folder.path());
+        const QString target = m_env->folder.file(QStringLiteral("out/") + file);
+        QDir().mkpath(m_env->folder.file(QStringLiteral("out")));
+        Pdf_Printer printer(m_env->folder.file(QStringLiteral("out/printed.pdf")));
+        QString proposed;
+        m_env->ui.onModal = [&](QDialog* d) {
+            if (auto* files = qobject_cast<QFileDialog*>(d)) {
+                proposed = QFileInfo(files->selectedFiles().value(0)).fileName();
+                files->selectFile(target);
+                return int(QDialog::Accepted);
+            }
+            d->show();
+            Child<QComboBox>(d, "CB_Conf_B")->setCurrentText(QStringLiteral("Line 2"));
+            QTest::mouseClick(Child<QPushButton>(d, button.constData()), Qt::LeftButton);
+            return int(QDialog::Rejected);
+        };
+        Forms.FTessaformeFirmWare->findChild<QAction*>(QStringLiteral("Act_Compare"))->trigger();
+        QCOMPARE(proposed, file);
+
+        QByteArray pdf;
+        if (file.endsWith(QLatin1String(".csv"))) {
+            QCOMPARE(m_env->ui.texts(), QStringList{Msg(327) + QDir::toNativeSeparators(target)});
+            const QByteArray bytes = Read_All(target);
+            QVERIFY(bytes.startsWith("\xEF\xBB\xBF")); // spreadsheets read it as UTF-8
+            const QList<QStringList> csv = Split_Csv(bytes.mid(3));
+            QCOMPARE(csv.size(), 4);
+            QCOMPARE(csv[0].value(5), QStringLiteral("Meaning"));
+            QCOMPARE(csv[1], (QStringList{"Set Communication", "", "J1939: Baudrate", "5", "3",
+                                          "250000 bit/s \u2192 100000 bit/s"}));
+            return;
+        }
+        if (file.isEmpty()) {
+            QCOMPARE(printer.calls, 1);
+            pdf = Read_All(m_env->folder.file(QStringLiteral("out/printed.pdf")));
+        } else {
+            QCOMPARE(m_env->ui.texts(), QStringList{Msg(327) + QDir::toNativeSeparators(target)});
+            pdf = Read_All(target);
+        }
+        QVERIFY(pdf.startsWith("%PDF-"));
+        const QString text = Pdf_Text(pdf);
+        for (const char* expected : {"Line 1", "Line 2", "J1939: Baudrate", "250000 bit/s",
+                                     "Row only in B"})
+            QVERIFY2(text.contains(QLatin1String(expected)), expected);
+    }
+
 private:
+    // The text of a PDF file as pdftotext reads it.
+    QString Pdf_Text(const QByteArray& pdf)
+    {
+        const QString path = m_env->folder.file(QStringLiteral("text.pdf"));
+        m_env->folder.write(QStringLiteral("text.pdf"), pdf);
+        const Cli_Run run = Run_Program(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
+        if (run.exitCode != 0)
+            return QString::fromLatin1(pdf); // no pdftotext: the test then fails visibly
+        return QString::fromUtf8(run.out);
+    }
+
     std::unique_ptr<Window_Test_Env> m_env;
 };
 

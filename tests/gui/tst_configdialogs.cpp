@@ -1,6 +1,7 @@
 #include "app/UComon.h"
 #include "app/UTessaformeFirmWare.h"
 #include "app/Windows.h"
+#include "configurations/ConfigFolders.h"
 #include "configurations/UNew_Project.h"
 #include "configurations/UOpenConf.h"
 #include "language/ULanguage.h"
@@ -83,10 +84,25 @@ private Q_SLOTS:
         QTest::newRow("empty, Enter") << QString() << true << 107;
         QTest::newRow("existing") << QStringLiteral("Plant") << false << 106;
         QTest::newRow("existing, Enter") << QStringLiteral("Plant") << true << 106;
-        QTest::newRow("separator") << QStringLiteral("../Plant2") << false << 105;
-        QTest::newRow("backslash") << QStringLiteral("a\\b") << true << 105;
-        QTest::newRow("dot dot") << QStringLiteral("..") << false << 105;
-        QTest::newRow("dot") << QStringLiteral(".") << false << 105;
+        QTest::newRow("separator") << QStringLiteral("../Plant2") << false
+                                   << Name_Forbidden_Character;
+        QTest::newRow("backslash") << QStringLiteral("a\\b") << true << Name_Forbidden_Character;
+        QTest::newRow("dot dot") << QStringLiteral("..") << false << Name_Trailing_Blank_Or_Dot;
+        QTest::newRow("dot") << QStringLiteral(".") << false << Name_Trailing_Blank_Or_Dot;
+        // Names another PC's file system could not take.
+        QTest::newRow("device name") << QStringLiteral("con") << true << Name_Reserved_Device;
+        QTest::newRow("device name with extension") << QStringLiteral("LPT1.txt") << false
+                                                    << Name_Reserved_Device;
+        QTest::newRow("colon") << QStringLiteral("Line:1") << true << Name_Forbidden_Character;
+        QTest::newRow("question mark") << QStringLiteral("Line 1?") << false
+                                       << Name_Forbidden_Character;
+        QTest::newRow("trailing blank") << QStringLiteral("Line 1 ") << true
+                                        << Name_Trailing_Blank_Or_Dot;
+        QTest::newRow("trailing dot") << QStringLiteral("Line 1.") << false
+                                      << Name_Trailing_Blank_Or_Dot;
+        QTest::newRow("leading blank") << QStringLiteral(" Line 1") << true << Name_Leading_Blank;
+        QTest::newRow("too long") << QString(Configuration_Name_Limit + 1, QLatin1Char('L'))
+                                  << false << Name_Too_Long;
     }
     void create_refuses()
     {
@@ -115,7 +131,7 @@ private Q_SLOTS:
 
         QCOMPARE(m_env->ui.boxes.size(), 1); // one key press, one attempt
         QCOMPARE(m_env->ui.boxes[0].kind, Fake_Ui::Kind::Error);
-        QCOMPARE(m_env->ui.boxes[0].text, Msg(message));
+        QCOMPARE(m_env->ui.boxes[0].text, Refusal_Text(message, Shared.Dir_Projects));
         QCOMPARE(all_entries(), before);
         QVERIFY(Shared.Conf_Dir.isEmpty());
         QCOMPARE(main_label("L_Name_Conf")->text(), Msg(9));
@@ -264,9 +280,15 @@ private Q_SLOTS:
         for (int i = 0; i < list()->count(); ++i)
             listed.append(list()->item(i)->text());
         listed.sort();
-        QCOMPARE(listed, (QStringList{QStringLiteral("PLANT"), QStringLiteral("plant")}));
-        QCOMPARE(list()->currentItem()->text(), QStringLiteral("plant"));
-        QCOMPARE(Forms.FOpenConf->Name_Conf, QStringLiteral("plant"));
+        // Where the file system ignores case, "plant" is the folder PLANT.
+        const bool ignoresCase = listed.size() == 1;
+        const QStringList expected = ignoresCase
+                                         ? QStringList{QStringLiteral("PLANT")}
+                                         : QStringList{QStringLiteral("PLANT"), QStringLiteral("plant")};
+        QCOMPARE(listed, expected);
+        const QString chosen = ignoresCase ? QStringLiteral("PLANT") : QStringLiteral("plant");
+        QCOMPARE(list()->currentItem()->text(), chosen);
+        QCOMPARE(Forms.FOpenConf->Name_Conf, chosen);
     }
 
     void open_without_active_configuration_preselects_the_first_and_a_click_chooses()
@@ -469,6 +491,29 @@ private Q_SLOTS:
         QVERIFY(Shared.Conf_Dir.isEmpty()); // a copy opens nothing
     }
 
+    // The copy is proposed under a free name, not the original's, and the list has the focus
+    // afterwards with the copy chosen, so Enter opens it.
+    void duplicate_proposes_a_free_name_and_chooses_the_copy()
+    {
+        make(QStringList{"Plant", "Plant (2)"});
+        start();
+        m_typed = {Keep_Proposed};
+        QString current;
+        QWidget* focus = nullptr;
+        drive([&](QDialog* d) {
+            list()->setCurrentRow(0);
+            QTest::mouseClick(dialog_button(d, "Btn_Duplicate"), Qt::LeftButton);
+            current = list()->currentItem()->text();
+            focus = QApplication::focusWidget();
+            QTest::keyClick(focus, Qt::Key_Return);
+        });
+        QCOMPARE(m_shownText, QStringList{QStringLiteral("Plant (3)")});
+        QVERIFY(m_env->ui.boxes.isEmpty());
+        QCOMPARE(current, QStringLiteral("Plant (3)"));
+        QCOMPARE(focus, list());
+        QCOMPARE(Shared.Conf_Name, QStringLiteral("Plant (3)"));
+    }
+
     // A refused name is shown and asked again as typed; cancelling then changes nothing.
     void duplicate_and_rename_refuse_a_name_data()
     {
@@ -478,8 +523,12 @@ private Q_SLOTS:
         for (const char* button : {"Btn_Duplicate", "Btn_Rename"}) {
             QTest::addRow("%s: empty", button) << QByteArray(button) << QString() << 107;
             QTest::addRow("%s: existing", button) << QByteArray(button) << "Other" << 106;
-            QTest::addRow("%s: separator", button) << QByteArray(button) << "a/b" << 105;
-            QTest::addRow("%s: dot dot", button) << QByteArray(button) << ".." << 105;
+            QTest::addRow("%s: separator", button) << QByteArray(button) << "a/b"
+                                                   << Name_Forbidden_Character;
+            QTest::addRow("%s: dot dot", button) << QByteArray(button) << ".."
+                                                 << Name_Trailing_Blank_Or_Dot;
+            QTest::addRow("%s: device name", button) << QByteArray(button) << "NUL.txt"
+                                                     << Name_Reserved_Device;
         }
     }
     void duplicate_and_rename_refuse_a_name()
@@ -523,6 +572,9 @@ private Q_SLOTS:
         QCOMPARE(Shared.Conf_Name, QStringLiteral("Line 7"));
         QCOMPARE(Shared.File_ParGen, Shared.Dir_Projects + QStringLiteral("/Line 7/ParGen.xml"));
         QCOMPARE(main_label("L_Name_Conf_L2")->text(), QStringLiteral("Line 7"));
+        // Stored at once, not only at exit.
+        QVERIFY(m_env->folder.read(QStringLiteral("Tessaform.xml"))
+                    .contains("<projectname>Line 7</projectname>"));
         Forms.FTessaformeFirmWare->close();
         QVERIFY(m_env->folder.read(QStringLiteral("Tessaform.xml"))
                     .contains("<projectname>Line 7</projectname>"));
@@ -561,9 +613,11 @@ private Q_SLOTS:
         QCOMPARE(m_env->ui.boxes[0].text, Msg(active ? 129 : 127) + QStringLiteral("Plant") + Msg(128));
         QCOMPARE(after, yes ? QStringList{"Alpha"} : (QStringList{"Alpha", "Plant"}));
         QCOMPARE(QFileInfo::exists(m_env->folder.file(QStringLiteral("PROJECTS/Plant"))), !yes);
+#ifndef Q_OS_WIN // the recycle bin has no folder of its own to look into
         if (yes) // into the trash, not lost
             QCOMPARE(m_env->folder.read(QStringLiteral("home/.local/share/Trash/files/Plant/ParGen.xml")),
                      QByteArray("<Par_Gen/>"));
+#endif
         const bool stillActive = active && !yes;
         QCOMPARE(Shared.Conf_Dir.isEmpty(), !stillActive);
         QCOMPARE(main_label("L_Name_Conf")->text(), stillActive ? Msg(11) : Msg(9));
@@ -665,7 +719,9 @@ private:
                 const QString typed = m_typed.takeFirst();
                 d->grab().save(Screenshot_Path(QStringLiteral("configuration_name.png")));
                 edit->selectAll();
-                if (typed.isEmpty())
+                if (typed == Keep_Proposed)
+                    ;
+                else if (typed.isEmpty())
                     QTest::keyClick(edit, Qt::Key_Delete);
                 else
                     QTest::keyClicks(edit, typed);
@@ -730,6 +786,9 @@ private:
         return Forms.FTessaformeFirmWare->findChild<QLabel*>(QLatin1String(name),
                                                              Qt::FindDirectChildrenOnly);
     }
+
+    // Typed into a name prompt: takes the name it proposes.
+    static inline const QString Keep_Proposed = QStringLiteral("\x01");
 
     std::unique_ptr<Window_Test_Env> m_env;
     QStringList m_typed;     // names typed into the name prompts, in order

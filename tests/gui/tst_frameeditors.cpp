@@ -18,6 +18,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTest>
 #include <QTextDocument>
 #include <QUndoStack>
@@ -222,9 +223,10 @@ private Q_SLOTS:
         Frame_Grid* g = w->findChild<Frame_Grid*>("sga");
         QVERIFY(g);
 
-        // At least the design size, and wide enough for every shown column on a 1366 pixel
-        // screen.
-        QCOMPARE(w->height(), size.height());
+        // At least the design size, as tall as the rows or the screen, and wide enough for every
+        // shown column on a 1366 pixel screen.
+        QVERIFY(w->height() >= size.height());
+        QVERIFY(w->height() <= w->screen()->availableGeometry().height());
         QVERIFY(w->width() >= size.width());
         QVERIFY(w->width() <= 1366);
         QCoreApplication::processEvents();
@@ -1319,6 +1321,61 @@ private Q_SLOTS:
         QVERIFY(f.ui.texts().first().contains("Send_Frame.xml"));
         QVERIFY(w->isVisible());
         QCOMPARE(w->sga->Cell(4, 1), QStringLiteral("3"));
+    }
+
+    // Another program adds rows while the window is open: OK asks before the window's table
+    // replaces them, and each answer does what it says.
+    void ok_after_the_file_changed_data()
+    {
+        QTest::addColumn<QList<bool>>("answers");
+        QTest::addColumn<QString>("outcome");
+        QTest::newRow("keep mine") << QList<bool>{true} << "mine";
+        QTest::newRow("take theirs") << QList<bool>{false, true} << "theirs";
+        QTest::newRow("cancel") << QList<bool>{false, false} << "stay";
+    }
+    void ok_after_the_file_changed()
+    {
+        QFETCH(QList<bool>, answers);
+        QFETCH(QString, outcome);
+        Fixture f(With_Ethernet);
+        f.write("Receive_Frame.xml",
+                Rows_Of(1, "<row DataPage=\"0\" PGN=\"65262\" SA=\"0\" Mnemonic=\"Stored\"/>"));
+        auto w = Open<TFReceive_J1939_Frame>();
+        Frame_Grid* g = w->sga;
+        g->setCurrentIndex(g->Index_Of(10, 1));
+        Type(g, "Mine");
+        f.folder.write("rows.csv", "Mnemonic,PGN,Source Address,Data Page\r\nA,0xF004,3,0\r\n"
+                                   "B,0xFEEE,3,0\r\nC,0xFEF1,3,0\r\n");
+        const Cli_Run r = Run_Cli({"import", f.folder.file("PROJECTS/Test"), "--table", "receive",
+                                   "--csv", f.folder.file("rows.csv"), "--append"});
+        QCOMPARE(r.exitCode, 0);
+        const QByteArray theirs = f.read("Receive_Frame.xml");
+        QVERIFY(theirs.contains("Mnemonic=\"C\""));
+
+        f.ui.answers = answers;
+        Click(w.get(), "Btn_OK");
+        QCOMPARE(f.ui.boxes.size(), answers.size());
+        QVERIFY2(f.ui.boxes.first().text.contains("Receive_Frame.xml"),
+                 qPrintable(f.ui.boxes.first().text));
+        if (outcome == "mine") {
+            QVERIFY(!w->isVisible());
+            QVERIFY(f.read("Receive_Frame.xml").contains("Mnemonic=\"Mine\""));
+            QVERIFY(!f.read("Receive_Frame.xml").contains("Mnemonic=\"C\""));
+            return;
+        }
+        QVERIFY(w->isVisible());
+        QCOMPARE(f.read("Receive_Frame.xml"), theirs);
+        if (outcome == "stay") {
+            QCOMPARE(g->Cell(10, 1), QStringLiteral("Mine"));
+            return;
+        }
+        QCOMPARE(g->Cell(10, 1), QStringLiteral("Stored"));
+        QCOMPARE(g->Cell(10, 4), QStringLiteral("C"));
+        // What was loaded again is what the window now writes over, without a question.
+        f.ui.clear();
+        Click(w.get(), "Btn_OK");
+        QCOMPARE(f.ui.texts(), QStringList{});
+        QVERIFY(!w->isVisible());
     }
 };
 

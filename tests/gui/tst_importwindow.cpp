@@ -4,6 +4,7 @@
 #include "editors/UReceive_J1939_Frames.h"
 #include "editors/UTransmit_J1939_Frames.h"
 #include "language/ULanguage.h"
+#include "signals/FieldMap.h"
 #include "support/FakeUi.h"
 #include "support/TestSupport.h"
 #include "widgets/FrameGrid.h"
@@ -194,7 +195,9 @@ private Q_SLOTS:
         QCOMPARE(w->Row(3),
                  (Frame_Cells{"0", "0xFEF1", "33", "N", "0", "8", "N", "N", "1000", "CCVS"}));
         QCOMPARE(w->Row(4), Frame_Cells(10));
-        QCOMPARE(f.ui.texts(), QStringList{"Rows imported: 1"});
+        // The database is offered to the configuration's signals folder (Yes by default).
+        QCOMPARE(f.ui.texts(), (QStringList{"Rows imported: 1", Msg(561)}));
+        QVERIFY(!Signal_Files(Shared.Conf_Dir).isEmpty());
         QVERIFY(w->Is_Changed());
         QCOMPARE(w->Undo_Stack()->count(), steps + 1);
         QCOMPARE(w->Bytes_Used(), 24);
@@ -221,7 +224,9 @@ private Q_SLOTS:
     // skipped message.
     void placeholder_address_warns_and_skips_are_reported()
     {
-        Fixture f(With_Ethernet);
+        // An own address of its own: with the default 0 the table says so once, not per row.
+        Fixture f("<Par_Gen><Device_Type>1</Device_Type><J1939_Device_ID>128</J1939_Device_ID>"
+                  "</Par_Gen>");
         f.write("Send_Frame.xml", Frames("<row Priority=\"6\" DataPage=\"0\" PGN=\"0xFEEE\" "
                                          "SA=\"254\" NumByte=\"8\" OnRequest=\"N\" "
                                          "DataChange=\"N\" OnTimer=\"N\" OnTimer_Time=\"1000\" "
@@ -245,10 +250,11 @@ private Q_SLOTS:
         QVERIFY(warned);
         // ET1 is row 1 already; the 11-bit frame is no J1939 frame.
         QCOMPARE(f.ui.texts(),
-                 QStringList{"Rows imported: 4\n"
+                 (QStringList{"Rows imported: 4\n"
                              "Skipped ET1: same data page, PGN and source address as row 1\n"
                              "Skipped Diag11bit: standard 11-bit frame; the tables hold J1939 "
-                             "frames only"});
+                             "frames only",
+                             Msg(561)}));
         QCOMPARE(w->Row(2),
                  (Frame_Cells{"3", "0", "0xF004", "0", "8", "N", "N", "N", "1000", "EEC1"}));
         QCOMPARE(w->Row(4),
@@ -308,7 +314,7 @@ private Q_SLOTS:
         QCOMPARE(marked, Msg(Import_Msg::Placeholder_Address));
         QVERIFY(warnedPlaceholders);
         QVERIFY(!warnedAfter);
-        QCOMPARE(f.ui.texts(), QStringList{"Rows imported: 4"});
+        QCOMPARE(f.ui.texts(), (QStringList{"Rows imported: 4", Msg(561)}));
         QCOMPARE(w->Row(1),
                  (Frame_Cells{"0", "0xF004", "0", "N", "0", "8", "N", "N", "1000", "EEC1"}));
         QCOMPARE(w->Row(2),

@@ -3,17 +3,24 @@
 #include "app/Windows.h"
 #include "configurations/ConfigFiles.h"
 #include "language/ULanguage.h"
+#include "report/CommissioningReport.h"
 #include "report/ReportActions.h"
+#include "report/ReportDetailsDialog.h"
+#include "report/ReportPages.h"
+#include "update/UpdateLog.h"
 #include "support/FakeUi.h"
 #include "support/TestSupport.h"
 
 #include <QAction>
+#include <QDateTime>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPageLayout>
 #include <QPdfWriter>
+#include <QPushButton>
 #include <QTest>
 
 namespace {
@@ -75,6 +82,8 @@ private Q_SLOTS:
         const QString target = m_env->folder.file(QStringLiteral("out/report.pdf"));
         QDir().mkpath(QFileInfo(target).path());
         m_env->ui.onModal = [&](QDialog* d) {
+            if (Accept_Details(d))
+                return int(QDialog::Accepted);
             auto* dialog = qobject_cast<QFileDialog*>(d);
             if (!dialog)
                 return int(QDialog::Rejected);
@@ -82,7 +91,8 @@ private Q_SLOTS:
             return int(QDialog::Accepted);
         };
         Forms.FTessaformeFirmWare->findChild<QAction*>(QStringLiteral("Act_Report_Pdf"))->trigger();
-        QCOMPARE(m_env->ui.shownDialogs, QStringList{QStringLiteral("Report_Save_Dialog")});
+        QCOMPARE(m_env->ui.shownDialogs,
+                 (QStringList{QStringLiteral("FReport_Details"), QStringLiteral("Report_Save_Dialog")}));
         QVERIFY(m_env->folder.read(QStringLiteral("out/report.pdf")).startsWith("%PDF-"));
         QCOMPARE(m_env->ui.texts(),
                  QStringList{Msg(509) + QDir::toNativeSeparators(target)});
@@ -102,6 +112,7 @@ private Q_SLOTS:
     {
         start_with_configuration();
         Pdf_Printer printer(m_env->folder.file(QStringLiteral("printed.pdf")));
+        m_env->ui.onModal = [this](QDialog* d) { return int(Accept_Details(d)); };
         Forms.FTessaformeFirmWare->findChild<QAction*>(QStringLiteral("Act_Report_Print"))->trigger();
         QCOMPARE(printer.calls, 1);
         QVERIFY(m_env->folder.read(QStringLiteral("printed.pdf")).startsWith("%PDF-"));
@@ -115,7 +126,133 @@ private Q_SLOTS:
         QCOMPARE(m_env->ui.boxes[0].kind, Fake_Ui::Kind::Error);
     }
 
+    // Who and where the report is for: asked before each report, filled with what was given
+    // last time, kept in a file of its own beside the configuration's three, which stay as
+    // they are; Cancel makes no report and keeps nothing.
+    void details_are_asked_and_kept_beside_the_configuration()
+    {
+        start_with_configuration();
+        const QByteArray parGen = m_env->folder.read(QStringLiteral("PROJECTS/Line 1/ParGen.xml"));
+        Pdf_Printer printer(m_env->folder.file(QStringLiteral("printed.pdf")));
+        m_details = {QStringLiteral("Acme Mining"), QStringLiteral("Crusher 3"),
+                     QStringLiteral("SN 4711"), QStringLiteral("A. Técnico")};
+        m_env->ui.onModal = [this](QDialog* d) { return int(Accept_Details(d)); };
+        QAction* print = Forms.FTessaformeFirmWare->findChild<QAction*>(QStringLiteral("Act_Report_Print"));
+        print->trigger();
+        QCOMPARE(printer.calls, 1);
+        QCOMPARE(Read_Report_Details(m_env->folder.file(QStringLiteral("PROJECTS/Line 1"))),
+                 m_details);
+        QCOMPARE(m_env->folder.read(QStringLiteral("PROJECTS/Line 1/ParGen.xml")), parGen);
+        const QStringList texts =
+            Make_Report(m_env->folder.file(QStringLiteral("PROJECTS/Line 1")), QDateTime::currentDateTime())
+                .Texts();
+        for (const QString& t : {Msg(333) + ": Acme Mining", Msg(334) + ": Crusher 3",
+                                 Msg(335) + ": SN 4711", Msg(336) + ": A. Técnico"})
+            QVERIFY2(texts.contains(t), qPrintable(t));
+
+        // Shown again as kept; Cancel: no printer asked, nothing changed.
+        Report_Details shown;
+        m_env->ui.onModal = [&](QDialog* d) {
+            shown = static_cast<TFReport_Details*>(d)->Details();
+            d->findChild<QLineEdit*>(QStringLiteral("E_Customer"))->setText(QStringLiteral("Other"));
+            return int(QDialog::Rejected);
+        };
+        print->trigger();
+        QCOMPARE(shown, m_details);
+        QCOMPARE(printer.calls, 1);
+        QCOMPARE(Read_Report_Details(m_env->folder.file(QStringLiteral("PROJECTS/Line 1"))),
+                 m_details);
+    }
+
+    // The report a German customer gets: every column title whole on the page (wrapped
+    // between words, never inside one), the details, the signatures. The pages are left as
+    // report_de.pdf beside the screenshots, for a look at them.
+    void german_report_keeps_title_words_whole()
+    {
+        start_with_configuration();
+        const QString dir = m_env->folder.file(QStringLiteral("PROJECTS/Line 1"));
+        QList<Receive_Frame_Row> receive;
+        for (const auto& [pgn, name] : {std::pair{"0xFEF1", "CCVS"}, std::pair{"0xF004", "EEC1"}}) {
+            Receive_Frame_Row row;
+            for (int c = 0; c < Receive_Frame_Row::Count; ++c)
+                row.field(c) = QString::fromLatin1(Receive_Frame_Row::Defaults()[c]);
+            row.DataPage = QStringLiteral("0");
+            row.PGN = QLatin1String(pgn);
+            row.SA = QStringLiteral("0");
+            row.StartByte = QStringLiteral("0");
+            row.NumBytes = QStringLiteral("8");
+            row.Mnemonic = QLatin1String(name);
+            receive << row;
+        }
+        Write_Receive_Frames(Path_Join(dir, QStringLiteral("Receive_Frame.xml")), receive);
+        Send_Frame_Row send;
+        for (int c = 0; c < Send_Frame_Row::Count; ++c)
+            send.field(c) = QString::fromLatin1(Send_Frame_Row::Defaults()[c]);
+        send.Priority = QStringLiteral("6");
+        send.DataPage = QStringLiteral("0");
+        send.PGN = QStringLiteral("0xFF00");
+        send.SA = QStringLiteral("0");
+        send.NumByte = QStringLiteral("8");
+        send.Mnemonic = QStringLiteral("Status");
+        Write_Send_Frames(Path_Join(dir, QStringLiteral("Send_Frame.xml")), {send});
+        Update_Record r;
+        r.when = QDateTime(QDate(2026, 12, 11), QTime(16, 5, 9));
+        r.route = QStringLiteral("Ethernet");
+        r.target = QStringLiteral("127.0.0.1");
+        r.choice = QStringLiteral("Firmware + Configuration");
+        r.files = {{Path_Join(dir, QStringLiteral("New_sx38591.sx")), 123456,
+                    QStringLiteral("9f86d081884c7d659a2feaa0c55ad015a3bf4f1b2b0b822cd15d6c15b0f00a08")}};
+        r.status = QStringLiteral("exit status 0");
+        m_env->folder.write(QStringLiteral("PROJECTS/Line 1/update-log.csv"),
+                            Update_Log_Header() + Update_Record_Line(r));
+        Write_Report_Details(dir, {QStringLiteral("Bergbau Süd GmbH"), QStringLiteral("Brecher 3"),
+                                   QStringLiteral("38591-000123"), QStringLiteral("M. Muster")});
+
+        Load_Default_Language();
+        QVERIFY(Read_Lng_File(QStringLiteral(TEST_DATA_DIR "/../../LANGUAGE/Deutsch.lng")));
+        const Report_Document doc = Make_Report(dir, r.when);
+        const QString pdf = Screenshot_Path(QStringLiteral("report_de.pdf"));
+        Write_Report_Pdf(doc, pdf);
+        const Cli_Run text = Run_Program(QStringLiteral("pdftotext"),
+                                         {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        if (text.exitCode != 0)
+            QSKIP("pdftotext (poppler-utils) is not installed");
+        // Ligatures ("ﬀ") as their letters.
+        const QString pages = QString::fromUtf8(text.out).normalized(QString::NormalizationForm_KC);
+        int titles = 0;
+        for (const Report_Block& b : doc.blocks) {
+            for (const QString& title : b.headers) {
+                for (const QString& word : title.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+                    ++titles;
+                    QVERIFY2(pages.contains(word), qPrintable(word));
+                }
+            }
+        }
+        QVERIFY(titles > 20);
+        for (const char* shown : {"Kunde: Bergbau Süd GmbH", "Standort oder Maschine: Brecher 3",
+                                  "Unterschriften", "9f86d081884c"})
+            QVERIFY2(pages.contains(QString::fromUtf8(shown)), shown);
+    }
+
 private:
+    // Answers the details window with m_details and OK; false for any other window.
+    bool Accept_Details(QDialog* d)
+    {
+        auto* details = qobject_cast<TFReport_Details*>(d);
+        if (!details)
+            return false;
+        d->show();
+        const std::pair<const char*, QString> fields[] = {{"E_Customer", m_details.customer},
+                                                          {"E_Site", m_details.site},
+                                                          {"E_Serial", m_details.serial},
+                                                          {"E_Technician", m_details.technician}};
+        for (const auto& [name, text] : fields) {
+            d->findChild<QLineEdit*>(QLatin1String(name))->setText(text); // not all ASCII
+        }
+        QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("Btn_OK")), Qt::LeftButton);
+        return d->result() == QDialog::Accepted;
+    }
+
     void start_with_configuration()
     {
         Destroy_Windows();
@@ -130,6 +267,7 @@ private:
     }
 
     std::unique_ptr<Window_Test_Env> m_env;
+    Report_Details m_details;
 };
 
 QTEST_MAIN(Tst_Report_Tools)

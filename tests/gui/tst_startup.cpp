@@ -137,6 +137,29 @@ private Q_SLOTS:
         QVERIFY(folder.read("Tessaform.xml").contains("<language>English</language>"));
     }
 
+    // A settings file far beyond any real one is refused at once, moved aside whole, and the
+    // program starts with the defaults.
+    void oversized_settings_are_kept_and_the_program_starts()
+    {
+        Fake_Ui ui;
+        Program_Folder folder;
+        {
+            QFile f(folder.file("Tessaform.xml"));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("<Conf_Settings>");
+            QVERIFY(f.resize(2 * 1024 * 1024));
+        }
+        Create_Windows(folder.path());
+        QCOMPARE(ui.boxes.size(), 1);
+        const QStringList lines = ui.boxes[0].text.split(QLatin1Char('\n'));
+        QCOMPARE(lines.first(), QDir::toNativeSeparators(folder.file("Tessaform.xml"))
+                                    + " is 2 MB; a settings file is at most 1 MB");
+        QCOMPARE(lines.last(), Msg(29) + QDir::toNativeSeparators(folder.file("Tessaform.xml.bad")));
+        QCOMPARE(QFileInfo(folder.file("Tessaform.xml.bad")).size(), 2 * 1024 * 1024);
+        Forms.FTessaformeFirmWare->close();
+        QVERIFY(folder.read("Tessaform.xml").contains("<language>English</language>"));
+    }
+
     // The exit save on a full disk: closing goes on, the warning gives the system's reason,
     // and the old settings stay byte for byte.
     void exit_save_on_a_full_disk()

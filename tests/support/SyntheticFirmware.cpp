@@ -1,5 +1,7 @@
 #include "support/SyntheticFirmware.h"
 
+#include "support/TestSupport.h"
+
 #include <QDir>
 #include <QFile>
 
@@ -103,4 +105,9 @@ QStringList Compose_Folder::Leftovers() const
         if (f != QLatin1String("bank1.bin") && f != QLatin1String("bank2.bin"))
             files.append(QStringLiteral("bin/") + f);
     return files;
+}
+
+QByteArray Compiled_Bank2_Header()
+{
+    return Read_All(Test_Data(QStringLiteral("compiler/empty_tables/expected/bank2.bin"))).right(2048);
 }

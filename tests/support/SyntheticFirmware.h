@@ -19,6 +19,9 @@ QByteArrayList Window_Lines(const QByteArray& image, quint32 first);
 // `size` bytes of a pattern that differs with `seed`.
 QByteArray Pattern_Image(int size, int seed);
 
+// The 2048-byte header block of a compiled bank2.bin, as `dump` accepts it.
+QByteArray Compiled_Bank2_Header();
+
 // A small firmware: header, 16-bit records, 24-bit records before, in and after both bank
 // windows (two records each), and the end record S9.
 QByteArrayList Synthetic_Firmware();
@@ -37,9 +40,9 @@ struct Compose_Folder {
     QString firmware = master + QStringLiteral("/sx38591.sx");
     QString result = conf + QStringLiteral("/New_sx38591.sx");
     QByteArray bank1 = Pattern_Image(16384, 1);
-    // As the compiler writes it: frame records, then a header block that must not reach the
-    // firmware.
-    QByteArray bank2 = Pattern_Image(16384, 2) + QByteArray(2048, '\xEE');
+    // As the compiler writes it: frame records, then a sound header block (fixed fields and
+    // checksum) that must not reach the firmware.
+    QByteArray bank2 = Pattern_Image(16384, 2) + Compiled_Bank2_Header();
 
     static void Write(const QString& path, const QByteArray& data);
 

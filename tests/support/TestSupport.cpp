@@ -1,6 +1,7 @@
 #include "support/TestSupport.h"
 
 #include "app/UComon.h"
+#include "configurations/SafeFile.h"
 #include "language/ULanguage.h"
 
 #include <QDir>
@@ -8,6 +9,10 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QStorageInfo>
+
+#ifdef Q_OS_WIN
+#include <qt_windows.h>
+#endif
 
 Program_Folder::Program_Folder()
 {
@@ -136,10 +141,29 @@ void Small_Disk::Release()
     QFile::remove(m_dir.filePath(QStringLiteral(".fill")));
 }
 
+bool Under_Wine()
+{
+#ifdef Q_OS_WIN
+    const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    return ntdll && GetProcAddress(ntdll, "wine_get_version");
+#else
+    return false;
+#endif
+}
+
+QString Console_Text(const QByteArray& printed)
+{
+    QString text = QString::fromUtf8(printed);
+#ifdef Q_OS_WIN
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+#endif
+    return text;
+}
+
 Cli_Text_Run Run_Cli_Text(const QStringList& args)
 {
     const Cli_Run r = Run_Cli(args);
-    return {r.exitCode, QString::fromUtf8(r.out), QString::fromUtf8(r.err)};
+    return {r.exitCode, Console_Text(r.out), Console_Text(r.err)};
 }
 
 QList<QStringList> Split_Csv(const QByteArray& bytes)
@@ -175,4 +199,12 @@ QList<QStringList> Split_Csv(const QByteArray& bytes)
     if (!cell.isEmpty() || !cells.isEmpty())
         records << (cells << cell);
     return records;
+}
+
+QStringList Folder_Entries(const QString& dir)
+{
+    QStringList names =
+        QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    names.removeAll(Folder_Lock_Name);
+    return names;
 }

@@ -27,6 +27,10 @@ void Reset_Shared();
 void Open_Test_Configuration(const QString& programDir);
 
 QString Test_Data(const QString& relative);
+
+// Everything in a folder, hidden entries included, by name; without the folder's lock, which
+// every locked folder keeps for good.
+QStringList Folder_Entries(const QString& dir);
 QByteArray Read_All(const QString& path);
 
 // One run of sw38591-cli (the path ctest puts in SW38591_CLI). A run that does not finish
@@ -41,7 +45,11 @@ Cli_Run Run_Cli(const QStringList& args);
 // Any program, run the same way, with a longer wait where it builds or unpacks.
 Cli_Run Run_Program(const QString& program, const QStringList& args, int timeoutMs = 60000);
 
-// The same run with its output as text.
+// What a program printed, as text with "\n" line ends: the Windows programs print CR LF, as
+// console programs there do (tst_windows checks that they do).
+QString Console_Text(const QByteArray& printed);
+
+// The same run with its output as text (line ends as Console_Text gives them).
 struct Cli_Text_Run {
     int code = -1;
     QString out;
@@ -51,6 +59,10 @@ Cli_Text_Run Run_Cli_Text(const QStringList& args);
 
 // The records of an RFC 4180 text (CR LF or LF line ends, quoted cells), cells as text.
 QList<QStringList> Split_Csv(const QByteArray& bytes);
+
+// Whether this Windows program runs under Wine (tests skip there what only Wine does not do,
+// each naming the limitation).
+bool Under_Wine();
 
 // Where grabbed window pictures go (build/screenshots); created on demand.
 QString Screenshot_Path(const QString& name);

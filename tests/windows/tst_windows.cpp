@@ -243,6 +243,22 @@ private Q_SLOTS:
         QVERIFY(!Registry_Com_Ports().contains(QStringLiteral("COM10")));
     }
 
+    // The command line prints lines as Windows console programs do, and paths with backslashes.
+    void console_output()
+    {
+        const Cli_Run version = Run_Cli({QStringLiteral("--version")});
+        QCOMPARE(version.exitCode, 0);
+        QVERIFY2(version.out.endsWith("\r\n") && !version.out.contains("\r\r"),
+                 version.out.constData());
+        QTemporaryDir dir;
+        const QString missing = dir.filePath(QStringLiteral("Keine Konfiguration é"));
+        const Cli_Run check = Run_Cli({QStringLiteral("compile"), missing});
+        QCOMPARE(check.exitCode, 1);
+        QVERIFY2(QString::fromUtf8(check.err).contains(QDir::toNativeSeparators(missing)),
+                 check.err.constData());
+        QVERIFY(check.err.endsWith("\r\n"));
+    }
+
     // The configurator asks for administrator rights, is DPI aware, uses common controls 6 and
     // carries its version; the command line carries its version too.
     void resources_of_the_programs()

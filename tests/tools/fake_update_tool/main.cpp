@@ -29,7 +29,7 @@ void Log(const std::string& line)
     const char* path = std::getenv("FAKE_TOOL_LOG");
     if (!path)
         return;
-    if (std::FILE* f = std::fopen(path, "a")) {
+    if (std::FILE* f = std::fopen(path, "ab")) {
         std::fprintf(f, "%s\n", line.c_str());
         std::fclose(f);
     }
