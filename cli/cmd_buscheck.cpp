@@ -54,13 +54,11 @@ int Cmd_Buscheck(const QStringList& args, QTextStream& out, QTextStream& err)
     }
     Load_Default_Language();
     try {
-        const Bus_Check_Setup setup = Load_Bus_Check_Setup(confDir);
-        const Log_Check log =
-            Check_Log_File(setup, logFile, p.value(QStringLiteral("channel")));
+        const Log_Check log = Check_Log_File(Load_Bus_Check_Setup(confDir), logFile,
+                                             p.value(QStringLiteral("channel")));
         const Bus_Check& check = log.Chosen();
         const Log_Summary& sum = log.summary;
         std::optional<Field_Watch> watch;
-        if (p.isSet(QStringLiteral("decode"))) {
         if (p.isSet(QStringLiteral("decode"))) {
             watch.emplace(Receive_Fields_Of(confDir));
             Watch_Log_File(*watch, check.Setup(), logFile, log.chosen);

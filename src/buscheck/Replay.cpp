@@ -277,7 +277,7 @@ QList<Field> Receive_Fields(const QString& confDir)
     return Compile_Field_Map().receive;
 }
 
-std::optional<double> Field_Value(const Field& f, const QList<Field>& rowFields,
+std::optional<double> Area_Field_Value(const Field& f, const QList<Field>& rowFields,
                                   const QByteArray& area)
 {
     if (f.cut)
@@ -323,7 +323,7 @@ QByteArray Replay_Csv(const Replay& replay, const QList<Field>& fields)
         out += c.state == Row_State::Cleared ? ",cleared" : ",received";
         for (const Field& f : fields) {
             out += ',';
-            if (const auto v = Field_Value(f, fields, area))
+            if (const auto v = Area_Field_Value(f, fields, area))
                 out += Number_Text(*v).toLatin1();
         }
         out += "\r\n";

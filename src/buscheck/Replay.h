@@ -108,7 +108,7 @@ QList<Field> Receive_Fields(const QString& confDir);
 
 // The engineering value of a receive field in a data area; nothing for a field cut by its row's
 // kept bytes or a multiplexed one its multiplexer does not select.
-std::optional<double> Field_Value(const Field& f, const QList<Field>& rowFields,
+std::optional<double> Area_Field_Value(const Field& f, const QList<Field>& rowFields,
                                   const QByteArray& area);
 
 // One line per change: time in seconds after the first frame, row, kept bytes in hex, state,

@@ -414,13 +414,13 @@ void TFBus_Check::Show_Channel(int index)
     m_log.chosen = index;
     m_log.chosen_by_rows = m_log.chosen_by_frames = false;
     CB_Channel->setCurrentIndex(index);
+    m_replay_view->Set_Replay(Replay_Frames(m_setup, m_frames, index), m_fields);
     m_watch.emplace(m_fields);
     try {
         Watch_Log_File(*m_watch, m_setup, m_log_path, index);
     } catch (const App_Error&) {
         // The log was read a moment ago; one that went away leaves the fields unseen.
     }
-    m_replay_view->Set_Replay(Replay_Frames(m_setup, m_frames, index), m_fields);
     Refresh();
 }
 

@@ -81,7 +81,8 @@ private:
     QString m_added;  // what "Add to Table" put into the table last
     QTimer* m_refresh = nullptr;
     bool m_dirty = false;
-    // The fields of the configuration's databases, decoded from the frames the check takes.
+    // The fields of the configuration's databases, decoded from the frames the check takes
+    // and shown by the replay.
     QList<Field> m_fields;
     std::optional<Field_Watch> m_watch;
     std::vector<qint64> m_counts;

@@ -386,7 +386,7 @@ void TReplay_View::Refresh()
         const Field& f = m_fields[i];
         sga_Fields->setItem(i, 0,
                             Item(QStringLiteral("%1: %2").arg(f.row).arg(f.name), false));
-        const auto v = Field_Value(f, m_fields, area);
+        const auto v = Area_Field_Value(f, m_fields, area);
         sga_Fields->setItem(i, 1,
                             Item(v ? Number_Text(*v) + (f.unit.isEmpty() ? QString()
                                                                         : QLatin1Char(' ') + f.unit)
