@@ -38,7 +38,7 @@ private Q_SLOTS:
             QVERIFY(!t.isEmpty());
             used += t != QLatin1String(" ");
         }
-        QCOMPARE(used, 541);
+        QCOMPARE(used, 571);
     }
 
     void line_data()
