@@ -1,6 +1,7 @@
 #include "Commands.h"
 #include "app/UComon.h"
 #include "buscheck/Replay.h"
+#include "signals/FieldWatch.h"
 #include "configurations/SafeFile.h"
 #include "language/ULanguage.h"
 
@@ -67,7 +68,7 @@ int Cmd_Replay(const QStringList& args, QTextStream& out, QTextStream& err)
         const std::unique_ptr<Replay>& replay = run.replay;
         if (p.isSet(QStringLiteral("csv")))
             Write_File_Atomic(p.value(QStringLiteral("csv")),
-                              Replay_Csv(*replay, Receive_Fields(confDir)));
+                              Replay_Csv(*replay, Receive_Fields_Of(confDir)));
         // Standard output holds the fixed lines only; what was skipped goes beside them.
         const Log_Summary& sum = run.log.summary;
         if (const QString skipped = Log_Skip_Text(sum, replay->Check().Standard_Frames());

@@ -263,20 +263,6 @@ QByteArray Replay_Seconds(qint64 time_us)
            QByteArray::number(time_us % 1000000).rightJustified(6, '0');
 }
 
-QList<Field> Receive_Fields(const QString& confDir)
-{
-    if (Signal_Files(confDir).isEmpty())
-        return {};
-    const Shared_State saved = Shared;
-    struct Restore {
-        const Shared_State& s;
-        ~Restore() { Shared = s; }
-    } restore{saved};
-    Shared.Conf_Dir = confDir;
-    Set_Files();
-    return Compile_Field_Map().receive;
-}
-
 std::optional<double> Area_Field_Value(const Field& f, const QList<Field>& rowFields,
                                   const QByteArray& area)
 {

@@ -102,10 +102,6 @@ QStringList Replay_At_Lines(const Replay& replay, qint64 time_us);
 // Microseconds as seconds with six decimals.
 QByteArray Replay_Seconds(qint64 time_us);
 
-// The receive fields of the configuration in `confDir` (none without databases). The active
-// configuration's paths are restored afterwards. Throws App_Error.
-QList<Field> Receive_Fields(const QString& confDir);
-
 // The engineering value of a receive field in a data area; nothing for a field cut by its row's
 // kept bytes or a multiplexed one its multiplexer does not select.
 std::optional<double> Area_Field_Value(const Field& f, const QList<Field>& rowFields,

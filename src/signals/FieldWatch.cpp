@@ -71,6 +71,8 @@ void Watch_Log_File(Field_Watch& watch, const Bus_Check_Setup& setup, const QStr
 
 QList<Field> Receive_Fields_Of(const QString& confDir)
 {
+    if (Signal_Files(confDir).isEmpty())
+        return {}; // nothing to place: the byte map need not be compiled
     const QString before = Shared.Conf_Dir;
     const auto restore = [&] {
         Shared.Conf_Dir = before;
