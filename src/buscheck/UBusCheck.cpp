@@ -129,18 +129,6 @@ QString Last_Data_Html(const QByteArray& d, const Frame_Record& r)
     return html;
 }
 
-QString Hex_Dump(const QByteArray& area)
-{
-    QString out;
-    for (qsizetype at = 0; at < area.size(); at += 8) {
-        out += QStringLiteral("%1 ").arg(at, 4, 10, QLatin1Char(' '));
-        for (qsizetype i = at; i < qMin(at + 8, area.size()); ++i)
-            out += QStringLiteral(" %1").arg(quint8(area[i]), 2, 16, QLatin1Char('0')).toUpper();
-        out += QLatin1Char('\n');
-    }
-    return out;
-}
-
 } // namespace
 
 TFBus_Check::TFBus_Check(QWidget* parent) : QDialog(parent)
@@ -610,7 +598,7 @@ void TFBus_Check::Refresh()
         E_Data_Area->setMinimumWidth(std::min(width() / 2, longest + 24));
     } else {
         E_Data_Area->setMinimumWidth(0);
-        E_Data_Area->setPlainText(Hex_Dump(c.Data_Area()));
+        E_Data_Area->setPlainText(Area_Dump(c.Data_Area()));
     }
 
     const int selected = sga_Unmatched->currentRow();

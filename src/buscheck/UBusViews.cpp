@@ -100,18 +100,6 @@ QString Hex_Pgn(quint32 id)
            QStringLiteral("%1").arg((id >> 8) & 0xFFFF, 4, 16, QLatin1Char('0')).toUpper();
 }
 
-QString Area_Dump(const QByteArray& area)
-{
-    QString out;
-    for (qsizetype at = 0; at < area.size(); at += 8) {
-        out += QStringLiteral("%1 ").arg(at, 4, 10, QLatin1Char(' '));
-        for (qsizetype i = at; i < qMin(at + 8, area.size()); ++i)
-            out += QStringLiteral(" %1").arg(quint8(area[i]), 2, 16, QLatin1Char('0')).toUpper();
-        out += QLatin1Char('\n');
-    }
-    return out;
-}
-
 } // namespace
 
 void Set_Dm1_Headers(QTableWidget* table)
@@ -394,4 +382,16 @@ void TReplay_View::Refresh()
     }
     sga_Fields->resizeColumnsToContents();
     Fill_Dm1_Table(sga_Replay_Dm1, rp.Check().Dm1(), m_time);
+}
+
+QString Area_Dump(const QByteArray& area)
+{
+    QString out;
+    for (qsizetype at = 0; at < area.size(); at += 8) {
+        out += QStringLiteral("%1 ").arg(at, 4, 10, QLatin1Char(' '));
+        for (qsizetype i = at; i < qMin(at + 8, area.size()); ++i)
+            out += QStringLiteral(" %1").arg(quint8(area[i]), 2, 16, QLatin1Char('0')).toUpper();
+        out += QLatin1Char('\n');
+    }
+    return out;
 }

@@ -6,6 +6,9 @@
 
 #include <memory>
 
+// A data area as lines of eight bytes in hexadecimal, each led by its offset.
+QString Area_Dump(const QByteArray& area);
+
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
