@@ -43,15 +43,6 @@ Bus_Check_Setup Load_Bus_Check_Setup(const QString& confDir)
     return Setup_From_Image(Config_Image);
 }
 
-void Frame_Stats::Add(qint64 time_us, bool has_time)
-{
-    if (count == 0)
-        first_us = time_us;
-    last_us = time_us;
-    timed = timed && has_time;
-    ++count;
-}
-
 double Frame_Stats::Mean_Period_ms() const
 {
     if (count < 2 || !timed)
@@ -115,8 +106,11 @@ void Bus_Check::Take(quint32 id, const quint8* data, int size, qint64 time_us, b
             Row_Result& row = m_rows[size_t(r)];
             row.stats.Add(time_us, timed);
             // Reuses the bytes of the previous frame: no allocation per frame.
-            row.last_data.resize(size);
-            if (size > 0)
+            if (row.last_data.size() != size)
+                row.last_data.resize(size);
+            if (size == 8) // a classic frame's, copied as one word
+                std::memcpy(row.last_data.data(), data, 8);
+            else if (size > 0)
                 std::memcpy(row.last_data.data(), data, size_t(size));
             row.senders.set(sa);
             taken = true;

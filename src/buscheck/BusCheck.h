@@ -39,7 +39,14 @@ struct Frame_Stats {
     qint64 count = 0;
     qint64 first_us = 0, last_us = 0;
     bool timed = true; // every frame counted carried a time
-    void Add(qint64 time_us, bool has_time);
+    void Add(qint64 time_us, bool has_time)
+    {
+        if (count == 0)
+            first_us = time_us;
+        last_us = time_us;
+        timed = timed && has_time;
+        ++count;
+    }
     // Mean time between two frames in ms; negative when unknown (fewer than two or untimed).
     double Mean_Period_ms() const;
 };

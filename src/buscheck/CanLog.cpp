@@ -6,7 +6,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QtEndian>
 
+#include <array>
+#include <bit>
 #include <cstring>
 
 namespace {
@@ -45,6 +48,20 @@ struct Cursor {
         return token();
     }
 };
+
+// 0-15 for a hexadecimal digit, -1 for any other byte.
+constexpr std::array<qint8, 256> Hex_Table = [] {
+    std::array<qint8, 256> t{};
+    for (int c = 0; c < 256; ++c)
+        t[size_t(c)] = qint8(c >= '0' && c <= '9'   ? c - '0'
+                             : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                             : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                                                    : -1);
+    return t;
+}();
+
+constexpr std::array<quint64, 9> Powers_Of_Ten = {
+    1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
 
 inline int Hex_Digit(char c)
 {
@@ -243,7 +260,7 @@ quint16 Can_Log_Reader::Channel(QByteArrayView name)
     for (size_t i = 0; i < m_channel_names.size(); ++i)
         if (std::string_view(m_channel_names[i]) ==
             std::string_view(name.data(), size_t(name.size()))) {
-            m_last_channel = int(i);
+            Remember_Channel(int(i));
             return quint16(i);
         }
     if (m_channel_names.size() >= 0xFFFF)
@@ -251,8 +268,17 @@ quint16 Can_Log_Reader::Channel(QByteArrayView name)
     m_channel_names.emplace_back(name.data(), size_t(name.size()));
     m_summary.channels << QString::fromUtf8(name);
     m_summary.channel_frames << 0;
-    m_last_channel = int(m_channel_names.size() - 1);
+    Remember_Channel(int(m_channel_names.size() - 1));
     return quint16(m_last_channel);
+}
+
+void Can_Log_Reader::Remember_Channel(int channel)
+{
+    m_last_channel = channel;
+    const std::string& name = m_channel_names[size_t(channel)];
+    m_last_size = name.size() <= 8 ? int(name.size()) : -1;
+    m_last_word = 0;
+    std::memcpy(&m_last_word, name.data(), qMin<size_t>(name.size(), 8));
 }
 
 void Can_Log_Reader::Unreadable(QByteArrayView line)
@@ -273,6 +299,11 @@ bool Can_Log_Reader::Read_Line(QByteArrayView line, Can_Frame& f)
         line = line.sliced(3);
     if (line.endsWith('\r'))
         line.chop(1);
+    if (m_form == Form::Candump && m_shortcut && Read_Log_Form(line, f)) {
+        ++m_summary.frames;
+        ++m_summary.channel_frames[f.channel];
+        return true;
+    }
     Cursor c{line.data(), line.data() + line.size()};
     c.skip_blanks();
     if (c.at_end())
@@ -315,6 +346,213 @@ bool Can_Log_Reader::Read_Line(QByteArrayView line, Can_Frame& f)
         break;
     }
     return false;
+}
+
+// The lines of a long log are read eight bytes at once where they have them.
+constexpr bool Words = std::endian::native == std::endian::little;
+constexpr quint64 Bytes_Of(unsigned char c)
+{
+    return 0x0101010101010101u * c;
+}
+
+inline quint64 Load8(const unsigned char* p)
+{
+    quint64 v;
+    std::memcpy(&v, p, 8);
+    return v;
+}
+
+// The high bit of each byte of `v` that is not a decimal digit (first byte lowest).
+inline quint64 Not_Digits(quint64 v)
+{
+    const quint64 x = v ^ Bytes_Of('0'); // a digit becomes 0-9, any other byte not
+    return ((x + Bytes_Of(0x76)) | x) & Bytes_Of(0x80);
+}
+
+// The high bit of each byte within [lo, hi]; `v` holds no byte above 0x7F.
+inline quint64 In_Range(quint64 v, unsigned char lo, unsigned char hi)
+{
+    return (v + Bytes_Of(0x80 - lo)) & ~(v + Bytes_Of(0x7F - hi)) & Bytes_Of(0x80);
+}
+
+// The values of eight hex digits, one a byte; false when any byte is no hex digit.
+inline bool Hex_Nibbles(quint64 v, quint64& nibbles)
+{
+    if (v & Bytes_Of(0x80))
+        return false;
+    const quint64 hex = In_Range(v, '0', '9') | In_Range(v | Bytes_Of(0x20), 'a', 'f');
+    nibbles = (v & Bytes_Of(0x0F)) + 9 * ((v >> 6) & Bytes_Of(1));
+    return hex == Bytes_Of(0x80);
+}
+
+// Past a run of decimal digits.
+inline const unsigned char* Skip_Digits(const unsigned char* p, const unsigned char* end)
+{
+    if constexpr (Words)
+        for (; end - p >= 8; p += 8)
+            if (const quint64 other = Not_Digits(Load8(p)))
+                return p + std::countr_zero(other) / 8;
+    while (p < end && unsigned(*p - '0') < 10)
+        ++p;
+    return p;
+}
+
+// The number that n (up to 19) decimal digits at s write.
+inline quint64 Digits_Value(const unsigned char* s, qsizetype n, const unsigned char* end)
+{
+    quint64 value = 0;
+    while (n > 0) {
+        const int k = int(qMin<qsizetype>(n, 8));
+        if (Words && end - s >= 8) {
+            // Leading zeros fill the bytes left of the k digits.
+            quint64 x = (Load8(s) ^ Bytes_Of('0')) << (8 * (8 - k));
+            x = x * 10 + (x >> 8);
+            x = (((x & 0x000000FF000000FFu) * (100 + (1000000ull << 32))) +
+                 (((x >> 16) & 0x000000FF000000FFu) * (1 + (10000ull << 32)))) >>
+                32;
+            value = value * Powers_Of_Ten[size_t(k)] + x;
+        } else {
+            for (int i = 0; i < k; ++i)
+                value = value * 10 + unsigned(s[i] - '0');
+        }
+        s += k;
+        n -= k;
+    }
+    return value;
+}
+
+// Past the characters up to a blank.
+inline const unsigned char* Skip_Token(const unsigned char* p, const unsigned char* end)
+{
+    if constexpr (Words)
+        for (; end - p >= 8; p += 8) {
+            const quint64 v = Load8(p);
+            const quint64 a = v ^ Bytes_Of(' '), b = v ^ Bytes_Of('\t');
+            const quint64 blank = ((a - Bytes_Of(1)) & ~a) | ((b - Bytes_Of(1)) & ~b);
+            if (const quint64 at = blank & Bytes_Of(0x80))
+                return p + std::countr_zero(at) / 8;
+        }
+    while (p < end && *p != ' ' && *p != '\t')
+        ++p;
+    return p;
+}
+
+// The lines of candump -l, nearly all of a long log, in one pass over their bytes:
+// "(<seconds>) <interface> <identifier>#<data>" and nothing after it. False for any other line
+// (direction letter, comment, CAN FD, remote or error frame, a doubt of any kind), which then
+// goes through Read_Candump; for the lines it takes, both give the same frame.
+bool Can_Log_Reader::Read_Log_Form(QByteArrayView line, Can_Frame& f)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(line.data());
+    const auto* const end = p + line.size();
+    if (p == end || *p != '(')
+        return false;
+    ++p;
+    const auto* const whole = p;
+    p = Skip_Digits(p, end);
+    if (p == whole || p - whole > 12 || p == end)
+        return false;
+    const qint64 seconds = qint64(Digits_Value(whole, p - whole, end));
+    qint64 micro = 0;
+    if (*p == '.') {
+        const auto* const frac = ++p;
+        p = Skip_Digits(p, end);
+        const qsizetype n = qMin<qsizetype>(p - frac, 6); // decimals past the sixth dropped
+        micro = qint64(Digits_Value(frac, n, end) * Powers_Of_Ten[size_t(6 - n)]);
+    }
+    if (p == end || *p != ')')
+        return false;
+    ++p;
+    while (p < end && (*p == ' ' || *p == '\t'))
+        ++p;
+    const auto* const iface = p;
+    p = Skip_Token(p, end);
+    const auto* const ifaceEnd = p;
+    if (iface == ifaceEnd)
+        return false;
+    while (p < end && (*p == ' ' || *p == '\t'))
+        ++p;
+    // "18FEF100#" or "123#"
+    quint32 id = 0;
+    int idSize;
+    if (end - p >= 9 && p[8] == '#') {
+        quint64 n = 0;
+        if constexpr (Words) {
+            if (!Hex_Nibbles(Load8(p), n))
+                return false;
+            // First digit highest: byte-swapped, then the nibbles packed.
+            n = qbswap(n);
+            n = (n | (n >> 4)) & 0x00FF00FF00FF00FFu;
+            n = (n | (n >> 8)) & 0x0000FFFF0000FFFFu;
+            id = quint32(n | (n >> 16));
+        } else {
+            int bad = 0;
+            for (int i = 0; i < 8; ++i) {
+                const int d = Hex_Table[p[i]];
+                bad |= d;
+                id = id << 4 | quint32(d & 15);
+            }
+            if (bad < 0)
+                return false;
+        }
+        if (id > 0x1FFFFFFFu)
+            return false;
+        idSize = 8;
+    } else if (end - p >= 4 && p[3] == '#') {
+        const int a = Hex_Table[p[0]], b = Hex_Table[p[1]], c = Hex_Table[p[2]];
+        if ((a | b | c) < 0)
+            return false;
+        id = quint32(a << 8 | b << 4 | c);
+        if (id > 0x7FFu)
+            return false;
+        idSize = 3;
+    } else {
+        return false;
+    }
+    p += idSize + 1;
+    // The data to the end of the line: hex pairs, nothing else (a blank after them goes the
+    // long way).
+    const auto size = end - p;
+    if (size % 2 != 0 || size > 16)
+        return false;
+    std::array<quint8, 8> data{};
+    qsizetype i = 0; // bytes done
+    if constexpr (Words)
+        for (; 2 * i + 8 <= size; i += 4) {
+            quint64 n;
+            if (!Hex_Nibbles(Load8(p + 2 * i), n))
+                return false;
+            // Two digits a byte, the first the high nibble; the four bytes packed in order.
+            n = ((n & Bytes_Of(0x0F)) << 4 | (n >> 8)) & 0x00FF00FF00FF00FFu;
+            n = (n | (n >> 8)) & 0x0000FFFF0000FFFFu;
+            const quint32 four = quint32(n | (n >> 16));
+            std::memcpy(data.data() + i, &four, 4);
+        }
+    int bad = 0;
+    for (; i < size / 2; ++i) {
+        const int hi = Hex_Table[p[2 * i]];
+        const int lo = Hex_Table[p[2 * i + 1]];
+        bad |= hi | lo;
+        data[size_t(i)] = quint8(hi << 4 | (lo & 15));
+    }
+    if (bad < 0)
+        return false;
+    // Nearly always the channel of the line before, a short name compared as one word.
+    const qsizetype nameSize = ifaceEnd - iface;
+    quint16 channel;
+    if (Words && nameSize == m_last_size && end - iface >= 8 &&
+        ((Load8(iface) ^ m_last_word) & (~0ull >> (64 - 8 * nameSize))) == 0)
+        channel = quint16(m_last_channel);
+    else
+        channel = Channel(QByteArrayView(reinterpret_cast<const char*>(iface), nameSize));
+    f = Can_Frame{.time_us = seconds * 1000000 + micro,
+                  .timed = true,
+                  .id = id,
+                  .extended = idSize == 8,
+                  .size = quint8(size / 2),
+                  .channel = channel,
+                  .data = data};
+    return true;
 }
 
 Can_Log_Reader::Got Can_Log_Reader::Read_Candump(QByteArrayView line, Can_Frame& f)

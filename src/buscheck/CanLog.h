@@ -62,22 +62,29 @@ public:
     // True with `f` filled for a classic data frame; false for any other line.
     bool Read_Line(QByteArrayView line, Can_Frame& f);
     const Log_Summary& Summary() const { return m_summary; }
+    // Off: every line goes through the full grammar, as the tests compare it with the shortcut.
+    void Use_Shortcut(bool on) { m_shortcut = on; }
 
 private:
     enum class Form { Unknown, Candump, Vector_Asc };
     enum class Got { Frame, Nothing, Error_Frame, Fd_Frame, Remote, Tx_Request, Unreadable };
+    bool Read_Log_Form(QByteArrayView line, Can_Frame& f);
     Got Read_Candump(QByteArrayView line, Can_Frame& f);
     Got Read_Asc(QByteArrayView line, Can_Frame& f);
     quint16 Channel(QByteArrayView name);
+    void Remember_Channel(int channel);
     void Unreadable(QByteArrayView line);
 
     Form m_form = Form::Unknown;
     bool m_asc_decimal = false;  // "base dec": identifiers and bytes in decimal
     bool m_asc_relative = false; // "timestamps relative": each time counts from the one before
     bool m_candump_deltas = false;
+    bool m_shortcut = true;
     qint64 m_clock_us = 0; // the running time of relative and delta times
     std::vector<std::string> m_channel_names;
     int m_last_channel = -1;
+    int m_last_size = -1;     // of its name when at most 8 bytes
+    quint64 m_last_word = 0;  // its name's bytes, zeros after them
     Log_Summary m_summary;
 };
 

@@ -5,7 +5,11 @@
 #include "configurations/ConfigFiles.h"
 #include "language/ULanguage.h"
 
+#include <QRandomGenerator>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <cstring>
 
 namespace {
 
@@ -81,6 +85,143 @@ QByteArray Payload(int size, int seed)
     for (int i = 0; i < size; ++i)
         p[i] = char(seed + i);
     return p;
+}
+
+
+// Everything a frame carries, in one text that a failing comparison shows.
+QString Frame_Text(const Can_Frame& f)
+{
+    return QStringLiteral("%1 %2 %3 %4 %5 ch%6 %7:%8")
+        .arg(f.timed ? QString::number(f.time_us) : QStringLiteral("-"))
+        .arg(f.id, 8, 16, QLatin1Char('0'))
+        .arg(f.extended ? 'x' : 's')
+        .arg(f.remote ? 'r' : 'd')
+        .arg(f.size)
+        .arg(f.channel)
+        .arg(QString::fromLatin1(
+            QByteArray(reinterpret_cast<const char*>(f.data.data()), 8).toHex()))
+        .arg(f.size);
+}
+
+struct Log_Reading {
+    QStringList frames;
+    Log_Summary summary;
+};
+
+// The whole text line by line through the full grammar: the reading before the log was taken
+// in blocks and before the shortcut for candump -l lines.
+Log_Reading Read_Line_By_Line(QByteArrayView text)
+{
+    Log_Reading out;
+    Can_Log_Reader reader;
+    reader.Use_Shortcut(false);
+    reader.Look_Ahead(text.first(qMin<qsizetype>(text.size(), 1 << 16)));
+    Can_Frame f;
+    for (qsizetype at = 0; at < text.size();) {
+        qsizetype nl = text.indexOf('\n', at);
+        if (nl < 0)
+            nl = text.size();
+        if (reader.Read_Line(text.sliced(at, nl - at), f))
+            out.frames << Frame_Text(f);
+        at = nl + 1;
+    }
+    out.summary = reader.Summary();
+    return out;
+}
+
+void Compare_Readings(const Log_Reading& a, const Log_Reading& b)
+{
+    QCOMPARE(a.frames, b.frames);
+    QCOMPARE(a.summary.lines, b.summary.lines);
+    QCOMPARE(a.summary.frames, b.summary.frames);
+    QCOMPARE(a.summary.error_frames, b.summary.error_frames);
+    QCOMPARE(a.summary.fd_frames, b.summary.fd_frames);
+    QCOMPARE(a.summary.remote_frames, b.summary.remote_frames);
+    QCOMPARE(a.summary.tx_requests, b.summary.tx_requests);
+    QCOMPARE(a.summary.unreadable, b.summary.unreadable);
+    QCOMPARE(a.summary.unreadable_lines.size(), b.summary.unreadable_lines.size());
+    for (qsizetype i = 0; i < a.summary.unreadable_lines.size(); ++i) {
+        QCOMPARE(a.summary.unreadable_lines[i].line, b.summary.unreadable_lines[i].line);
+        QCOMPARE(a.summary.unreadable_lines[i].excerpt, b.summary.unreadable_lines[i].excerpt);
+    }
+    QCOMPARE(a.summary.channels, b.summary.channels);
+    QCOMPARE(a.summary.channel_frames, b.summary.channel_frames);
+}
+
+// The log read as the bus check reads it, from a file in blocks and from a text in memory,
+// gives what the full grammar gives line by line.
+void Verify_Readers_Agree(const QByteArray& text)
+{
+    const Log_Reading reference = Read_Line_By_Line(text);
+    Log_Reading inMemory;
+    inMemory.summary =
+        For_Each_Log_Frame(text, [&](const Can_Frame& f) { inMemory.frames << Frame_Text(f); });
+    Compare_Readings(inMemory, reference);
+    if (QTest::currentTestFailed())
+        return;
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QFile file(dir.filePath(QStringLiteral("bus.log")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(text), text.size());
+    file.close();
+    Log_Reading fromFile;
+    fromFile.summary =
+        Read_Log_File(file.fileName(), [&](const Can_Frame& f) { fromFile.frames << Frame_Text(f); });
+    Compare_Readings(fromFile, reference);
+}
+
+// A candump -l line of every kind the loggers write, well formed or not quite.
+QByteArray Random_Log_Line(QRandomGenerator& r)
+{
+    static const char* const channels[] = {"can0", "can1", "vcan10", "c", "can_of_the_trailer"};
+    static const char* const ends[] = {"", "", "", "", " R", " T", " ; comment", "  ", "\r", " X"};
+    QByteArray line = "(";
+    const int whole = r.bounded(100) < 90 ? 10 : r.bounded(0, 14);
+    for (int i = 0; i < whole; ++i)
+        line += char('0' + r.bounded(10));
+    if (r.bounded(100) < 95) {
+        line += '.';
+        const int decimals = r.bounded(100) < 60 ? 6 : r.bounded(0, 13);
+        for (int i = 0; i < decimals; ++i)
+            line += char('0' + r.bounded(10));
+    }
+    line += ')';
+    line += QByteArray(r.bounded(100) < 95 ? 1 : r.bounded(0, 3), ' ');
+    line += channels[r.bounded(100) < 80 ? 0 : r.bounded(5)];
+    line += QByteArray(r.bounded(100) < 95 ? 1 : r.bounded(1, 3), r.bounded(10) ? ' ' : '\t');
+    const int kind = r.bounded(100);
+    quint32 id = r.generate();
+    if (kind < 80)
+        id &= 0x1FFFFFFF;
+    else if (kind < 88)
+        id &= 0x7FF;
+    const int digits = kind >= 80 && kind < 90 ? 3 : r.bounded(100) < 97 ? 8 : r.bounded(1, 10);
+    QByteArray hex = QByteArray::number(id, 16).rightJustified(digits, '0').right(digits);
+    if (r.bounded(2))
+        hex = hex.toUpper();
+    line += hex + '#';
+    const int form = r.bounded(100);
+    if (form < 3)
+        line += "#1AABB";
+    else if (form < 5)
+        line += 'R';
+    int bytes = r.bounded(100) < 80 ? 8 : r.bounded(0, 10);
+    for (int i = 0; form >= 5 && i < bytes; ++i) {
+        QByteArray b = QByteArray::number(r.bounded(256), 16).rightJustified(2, '0');
+        line += r.bounded(2) ? b.toUpper() : b;
+    }
+    if (r.bounded(100) < 3)
+        line += '0'; // an odd digit
+    if (r.bounded(100) < 3)
+        line += "_9";
+    if (r.bounded(100) < 8)
+        line += ends[r.bounded(10)];
+    // Now and then a byte turned into another, anywhere in the line.
+    static const char mutations[] = "0123456789aAfFgG#R_.() \t;\r-x\xEF";
+    for (int n = r.bounded(100) < 10 ? r.bounded(1, 4) : 0; n > 0; --n)
+        line[r.bounded(line.size())] = mutations[r.bounded(int(sizeof mutations) - 1)];
+    return line;
 }
 
 } // namespace
@@ -332,6 +473,7 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, text);
         QFETCH(bool, timed);
+        Verify_Readers_Agree(text);
         QList<Can_Frame> frames;
         const Log_Summary s = For_Each_Log_Frame(text, [&](const Can_Frame& f) { frames << f; });
         // Remote frames carry no data: counted, not handed on.
@@ -386,6 +528,7 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, text);
         QFETCH(int, line);
+        Verify_Readers_Agree(text);
         const Log_Summary s = For_Each_Log_Frame(text, [](const Can_Frame&) {});
         QTEST(int(s.frames), "frames");
         QCOMPARE(s.unreadable, 1);
@@ -475,6 +618,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, text);
         QFETCH(qint64, lastTime);
         QFETCH(QStringList, channels);
+        Verify_Readers_Agree(text);
         QList<Can_Frame> frames;
         const Log_Summary s = For_Each_Log_Frame(text, [&](const Can_Frame& f) { frames << f; });
         QCOMPARE(s.unreadable_lines.size(), 0);
@@ -488,6 +632,38 @@ private Q_SLOTS:
         QCOMPARE(frames.first().id, 0x18FEF100u);
     }
 
+    // A long log with lines of every kind, some of them damaged, crossing the reader's blocks:
+    // read from the file, from memory and by the full grammar line by line, all three alike.
+    void readers_agree_on_a_long_log_data()
+    {
+        QTest::addColumn<quint32>("seed");
+        QTest::addColumn<bool>("lastLineEnds");
+        QTest::newRow("seed 1") << 1u << true;
+        QTest::newRow("seed 2, no line end at the end") << 2u << false;
+    }
+    void readers_agree_on_a_long_log()
+    {
+        QFETCH(quint32, seed);
+        QFETCH(bool, lastLineEnds);
+        QRandomGenerator r(seed);
+        // An epoch time first: candump's -td/-tz look-ahead decides the same in every reading.
+        QByteArray text = " (1436509052.000000)  can0  18FEF100   [1]  01\n";
+        while (text.size() < 2500000) {
+            text += r.bounded(100) < 2 ? QByteArray("  can1  0CF00400   [2]  01 02")
+                                       : Random_Log_Line(r);
+            text += '\n';
+        }
+        if (!lastLineEnds)
+            text.chop(1);
+        Verify_Readers_Agree(text);
+        // The damage left readable frames and unreadable lines both.
+        const Log_Summary s = For_Each_Log_Frame(text, [](const Can_Frame&) {});
+        QVERIFY(s.frames > 30000);
+        QVERIFY(s.unreadable > 1000);
+        QVERIFY(s.error_frames > 0 && s.fd_frames > 0 && s.remote_frames > 0);
+        QVERIFY(s.channels.size() >= 5);
+    }
+
     // Two buses in one log: each counted on its own, the one with the table's rows taken unless
     // another is named.
     void two_buses()
@@ -499,6 +675,7 @@ private Q_SLOTS:
                                "(1.1) can0 18FEF100#01\n(1.1) can1 18FEE500#01\n"
                                "(1.2) can0 18FEF100#01\n(1.2) can1 18FEE500#01\n"
                                "(1.3) can1 18FEE500#01\n(1.3) can0 0CF00400#01\n";
+        Verify_Readers_Agree(log);
         Log_Check c = Check_Log_Text(Load_Bus_Check_Setup(dir), log, "bus.log");
         QCOMPARE(c.summary.channels, (QStringList{"can0", "can1"}));
         QCOMPARE(c.summary.channel_frames, (QList<qint64>{4, 4}));
@@ -584,6 +761,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, log);
         QFETCH(QString, out);
         QFETCH(int, code);
+        Verify_Readers_Agree(log);
         Program_Folder folder;
         // The converter's address is 128.
         const QString dir =

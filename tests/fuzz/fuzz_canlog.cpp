@@ -21,6 +21,36 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         setup.rows.push_back(r);
         setup.data_size += r.Byte_Count;
     }
+    // The shortcut for candump -l lines gives what the full grammar gives, line by line.
+    {
+        const QByteArray text = Fuzz_Bytes(data, size);
+        std::vector<Can_Frame> fast;
+        const Log_Summary s = For_Each_Log_Frame(text, [&](const Can_Frame& f) { fast.push_back(f); });
+        Can_Log_Reader full;
+        full.Use_Shortcut(false);
+        full.Look_Ahead(QByteArrayView(text).first(qMin<qsizetype>(text.size(), 1 << 16)));
+        size_t n = 0;
+        Can_Frame f;
+        for (qsizetype at = 0; at < text.size();) {
+            qsizetype nl = text.indexOf('\n', at);
+            if (nl < 0)
+                nl = text.size();
+            if (full.Read_Line(QByteArrayView(text).sliced(at, nl - at), f)) {
+                FUZZ_CHECK(n < fast.size());
+                const Can_Frame& g = fast[n++];
+                FUZZ_CHECK(f.time_us == g.time_us && f.timed == g.timed && f.id == g.id &&
+                           f.extended == g.extended && f.remote == g.remote && f.size == g.size &&
+                           f.channel == g.channel && f.data == g.data);
+            }
+            at = nl + 1;
+        }
+        const Log_Summary& t = full.Summary();
+        FUZZ_CHECK(n == fast.size());
+        FUZZ_CHECK(s.lines == t.lines && s.frames == t.frames && s.error_frames == t.error_frames &&
+                   s.fd_frames == t.fd_frames && s.remote_frames == t.remote_frames &&
+                   s.unreadable == t.unreadable && s.channels == t.channels &&
+                   s.channel_frames == t.channel_frames);
+    }
     for (const bool peer : {false, true}) {
         setup.peer_to_peer = peer;
         Bus_Check check(setup);
