@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSet>
+#include <QVarLengthArray>
 
 #include <charconv>
 #include <cmath>
@@ -21,47 +22,57 @@ enum class Tok { End, Ident, Number, String, Punct };
 
 struct Token {
     Tok kind = Tok::End;
-    QString text;
+    // Into the decoded file, or into the lexer's own copy of a quoted text it had to change.
+    QStringView text;
     int line = 0;
     bool line_start = false; // the first token of its line
 };
+
+// A token's text to keep. An empty quoted text gives a null string, as "no value" reads.
+QString Text(const Token& t)
+{
+    return t.text.isEmpty() ? QString() : t.text.toString();
+}
 
 class Lexer final {
 public:
     Lexer(const QString& text, const QString& file) : m_text(text), m_file(file) {}
 
+    // Valid while the lexer and the text live.
     QList<Token> Tokens()
     {
         QList<Token> out;
         for (;;) {
-            Token t = Next();
-            out << t;
-            if (t.kind == Tok::End)
+            out.append(Next());
+            if (out.last().kind == Tok::End)
                 return out;
         }
     }
 
 private:
-    QChar At(qsizetype i) const { return i < m_text.size() ? m_text.at(i) : QChar(); }
-
     static bool Ident_Start(QChar c) { return c.isLetter() || c == QLatin1Char('_'); }
     static bool Ident_Part(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); }
 
+    // Local copies of the text's start, size and the position keep the loops in registers.
     Token Next()
     {
-        bool lineStart = m_pos == 0;
+        const QChar* const d = m_text.constData();
+        const qsizetype n = m_text.size();
+        qsizetype pos = m_pos;
+        const auto at = [&](qsizetype i) { return i < n ? d[i] : QChar(); };
+        bool lineStart = pos == 0;
         for (;;) {
-            while (m_pos < m_text.size() && m_text.at(m_pos).isSpace()) {
-                if (m_text.at(m_pos) == QLatin1Char('\n')) {
+            while (pos < n && d[pos].isSpace()) {
+                if (d[pos] == QLatin1Char('\n')) {
                     ++m_line;
                     lineStart = true;
                 }
-                ++m_pos;
+                ++pos;
             }
             // Comments are no part of the format, but some generators leave them.
-            if (At(m_pos) == QLatin1Char('/') && At(m_pos + 1) == QLatin1Char('/')) {
-                while (m_pos < m_text.size() && m_text.at(m_pos) != QLatin1Char('\n'))
-                    ++m_pos;
+            if (at(pos) == QLatin1Char('/') && at(pos + 1) == QLatin1Char('/')) {
+                while (pos < n && d[pos] != QLatin1Char('\n'))
+                    ++pos;
                 continue;
             }
             break;
@@ -69,151 +80,231 @@ private:
         Token t;
         t.line = m_line;
         t.line_start = lineStart;
-        if (m_pos >= m_text.size())
-            return t;
-        const QChar c = m_text.at(m_pos);
-        const auto digitAt = [&](qsizetype i) {
-            return At(i).isDigit() || (At(i) == QLatin1Char('.') && At(i + 1).isDigit());
-        };
-        if (c == QLatin1Char('"')) {
-            t.kind = Tok::String;
-            ++m_pos;
-            for (;;) {
-                if (m_pos >= m_text.size())
-                    throw App_Error(QStringLiteral("%1, line %2: a quoted text is not closed")
-                                        .arg(QDir::toNativeSeparators(m_file))
-                                        .arg(t.line));
-                const QChar q = m_text.at(m_pos++);
-                if (q == QLatin1Char('"'))
-                    break;
-                if (q == QLatin1Char('\\') && m_pos < m_text.size() &&
-                    (m_text.at(m_pos) == QLatin1Char('"') ||
-                     m_text.at(m_pos) == QLatin1Char('\\'))) {
-                    t.text += m_text.at(m_pos++);
-                    continue;
-                }
-                if (q == QLatin1Char('\n'))
-                    ++m_line;
-                t.text += q;
-            }
-            t.text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+        if (pos >= n) {
+            m_pos = pos;
             return t;
         }
-        if (digitAt(m_pos) ||
-            ((c == QLatin1Char('-') || c == QLatin1Char('+')) && digitAt(m_pos + 1))) {
+        const QChar c = d[pos];
+        const auto digitAt = [&](qsizetype i) {
+            return at(i).isDigit() || (at(i) == QLatin1Char('.') && at(i + 1).isDigit());
+        };
+        if (c == QLatin1Char('"')) {
+            m_pos = pos;
+            t.kind = Tok::String;
+            t.text = Quoted(t.line);
+            return t;
+        }
+        const qsizetype start = pos;
+        if (digitAt(pos) ||
+            ((c == QLatin1Char('-') || c == QLatin1Char('+')) && digitAt(pos + 1))) {
             t.kind = Tok::Number;
-            const qsizetype start = m_pos++;
-            while (m_pos < m_text.size()) {
-                const QChar d = m_text.at(m_pos);
-                if (d.isDigit() || d == QLatin1Char('.'))
-                    ++m_pos;
-                else if ((d == QLatin1Char('e') || d == QLatin1Char('E')) &&
-                         (At(m_pos + 1).isDigit() || ((At(m_pos + 1) == QLatin1Char('-') ||
-                                                       At(m_pos + 1) == QLatin1Char('+')) &&
-                                                      At(m_pos + 2).isDigit())))
-                    m_pos += 2;
+            ++pos;
+            while (pos < n) {
+                const QChar e = d[pos];
+                if (e.isDigit() || e == QLatin1Char('.'))
+                    ++pos;
+                else if ((e == QLatin1Char('e') || e == QLatin1Char('E')) &&
+                         (at(pos + 1).isDigit() ||
+                          ((at(pos + 1) == QLatin1Char('-') || at(pos + 1) == QLatin1Char('+')) &&
+                           at(pos + 2).isDigit())))
+                    pos += 2;
                 else
                     break;
             }
-            t.text = m_text.mid(start, m_pos - start);
-            return t;
-        }
-        if (Ident_Start(c)) {
+        } else if (Ident_Start(c)) {
             t.kind = Tok::Ident;
-            const qsizetype start = m_pos;
-            while (m_pos < m_text.size() && Ident_Part(m_text.at(m_pos)))
-                ++m_pos;
-            t.text = m_text.mid(start, m_pos - start);
-            return t;
+            while (pos < n && Ident_Part(d[pos]))
+                ++pos;
+        } else {
+            t.kind = Tok::Punct;
+            ++pos;
         }
-        t.kind = Tok::Punct;
-        t.text = c;
-        ++m_pos;
+        t.text = QStringView(d + start, pos - start);
+        m_pos = pos;
         return t;
+    }
+
+    // The text between the quotes at m_pos: the file's own characters unless an escaped quote
+    // or backslash or a CR LF makes it differ.
+    QStringView Quoted(int line)
+    {
+        const qsizetype start = ++m_pos;
+        bool plain = true;
+        for (;;) {
+            if (m_pos >= m_text.size())
+                throw App_Error(QStringLiteral("%1, line %2: a quoted text is not closed")
+                                    .arg(QDir::toNativeSeparators(m_file))
+                                    .arg(line));
+            const QChar q = m_text.at(m_pos++);
+            if (q == QLatin1Char('"'))
+                break;
+            if (q == QLatin1Char('\\') && m_pos < m_text.size() &&
+                (m_text.at(m_pos) == QLatin1Char('"') || m_text.at(m_pos) == QLatin1Char('\\'))) {
+                plain = false;
+                ++m_pos;
+                continue;
+            }
+            if (q == QLatin1Char('\n')) {
+                ++m_line;
+                if (m_pos - 2 >= start && m_text.at(m_pos - 2) == QLatin1Char('\r'))
+                    plain = false;
+            }
+        }
+        const QStringView raw = QStringView(m_text).sliced(start, m_pos - 1 - start);
+        if (plain)
+            return raw;
+        QString text;
+        for (qsizetype i = 0; i < raw.size(); ++i) {
+            if (raw[i] == QLatin1Char('\\') && i + 1 < raw.size() &&
+                (raw[i + 1] == QLatin1Char('"') || raw[i + 1] == QLatin1Char('\\')))
+                ++i;
+            text += raw[i];
+        }
+        text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+        m_changed.append(text);
+        return m_changed.last();
     }
 
     const QString& m_text;
     QString m_file;
     qsizetype m_pos = 0;
     int m_line = 1;
+    QList<QString> m_changed; // quoted texts with escapes or CR LF, as the tokens read them
 };
 
 // Sections that start a statement; a node list or a skipped section ends at the next one.
-const QSet<QString>& Keywords()
+const QSet<QStringView>& Keywords()
 {
-    static const QSet<QString> k = {"VERSION",
-                                    "NS_",
-                                    "BS_",
-                                    "BU_",
-                                    "VAL_TABLE_",
-                                    "BO_",
-                                    "SG_",
-                                    "BO_TX_BU_",
-                                    "EV_",
-                                    "ENVVAR_DATA_",
-                                    "SGTYPE_",
-                                    "CM_",
-                                    "BA_DEF_",
-                                    "BA_DEF_DEF_",
-                                    "BA_",
-                                    "VAL_",
-                                    "SIG_VALTYPE_",
-                                    "SIG_GROUP_",
-                                    "SG_MUL_VAL_",
-                                    "BA_DEF_REL_",
-                                    "BA_REL_",
-                                    "BA_DEF_DEF_REL_",
-                                    "BU_SG_REL_",
-                                    "BU_EV_REL_",
-                                    "BU_BO_REL_",
-                                    "CAT_DEF_",
-                                    "CAT_",
-                                    "FILTER",
-                                    "SIGTYPE_VALTYPE_",
-                                    "NS_DESC_",
-                                    "BA_DEF_SGTYPE_",
-                                    "BA_SGTYPE_",
-                                    "SIG_TYPE_REF_",
-                                    "SGTYPE_VAL_",
-                                    "ENVVAR_DATA_"};
+    static const QSet<QStringView> k = {u"VERSION",
+                                    u"NS_",
+                                    u"BS_",
+                                    u"BU_",
+                                    u"VAL_TABLE_",
+                                    u"BO_",
+                                    u"SG_",
+                                    u"BO_TX_BU_",
+                                    u"EV_",
+                                    u"ENVVAR_DATA_",
+                                    u"SGTYPE_",
+                                    u"CM_",
+                                    u"BA_DEF_",
+                                    u"BA_DEF_DEF_",
+                                    u"BA_",
+                                    u"VAL_",
+                                    u"SIG_VALTYPE_",
+                                    u"SIG_GROUP_",
+                                    u"SG_MUL_VAL_",
+                                    u"BA_DEF_REL_",
+                                    u"BA_REL_",
+                                    u"BA_DEF_DEF_REL_",
+                                    u"BU_SG_REL_",
+                                    u"BU_EV_REL_",
+                                    u"BU_BO_REL_",
+                                    u"CAT_DEF_",
+                                    u"CAT_",
+                                    u"FILTER",
+                                    u"SIGTYPE_VALTYPE_",
+                                    u"NS_DESC_",
+                                    u"BA_DEF_SGTYPE_",
+                                    u"BA_SGTYPE_",
+                                    u"SIG_TYPE_REF_",
+                                    u"SGTYPE_VAL_",
+                                    u"ENVVAR_DATA_"};
     return k;
 }
 
 // Keywords that open a statement of their own. A skipped statement that meets one of them at
 // the start of a line lacks its semicolon: reading on would swallow the statements after it.
 // (BU_SG_REL_, BU_EV_REL_ and BU_BO_REL_ only appear inside the relation attributes.)
-const QSet<QString>& Statement_Starts()
+const QSet<QStringView>& Statement_Starts()
 {
-    static const QSet<QString> k = {"VERSION",
-                                    "NS_",
-                                    "BS_",
-                                    "BU_",
-                                    "BO_",
-                                    "CM_",
-                                    "BA_DEF_",
-                                    "BA_DEF_DEF_",
-                                    "BA_",
-                                    "VAL_",
-                                    "VAL_TABLE_",
-                                    "BO_TX_BU_",
-                                    "EV_",
-                                    "ENVVAR_DATA_",
-                                    "SGTYPE_",
-                                    "SIG_VALTYPE_",
-                                    "SIG_GROUP_",
-                                    "SG_MUL_VAL_",
-                                    "BA_DEF_REL_",
-                                    "BA_REL_",
-                                    "BA_DEF_DEF_REL_",
-                                    "CAT_DEF_",
-                                    "CAT_",
-                                    "FILTER",
-                                    "SIGTYPE_VALTYPE_",
-                                    "BA_DEF_SGTYPE_",
-                                    "BA_SGTYPE_",
-                                    "SIG_TYPE_REF_",
-                                    "SGTYPE_VAL_"};
+    static const QSet<QStringView> k = {u"VERSION",
+                                    u"NS_",
+                                    u"BS_",
+                                    u"BU_",
+                                    u"BO_",
+                                    u"CM_",
+                                    u"BA_DEF_",
+                                    u"BA_DEF_DEF_",
+                                    u"BA_",
+                                    u"VAL_",
+                                    u"VAL_TABLE_",
+                                    u"BO_TX_BU_",
+                                    u"EV_",
+                                    u"ENVVAR_DATA_",
+                                    u"SGTYPE_",
+                                    u"SIG_VALTYPE_",
+                                    u"SIG_GROUP_",
+                                    u"SG_MUL_VAL_",
+                                    u"BA_DEF_REL_",
+                                    u"BA_REL_",
+                                    u"BA_DEF_DEF_REL_",
+                                    u"CAT_DEF_",
+                                    u"CAT_",
+                                    u"FILTER",
+                                    u"SIGTYPE_VALTYPE_",
+                                    u"BA_DEF_SGTYPE_",
+                                    u"BA_SGTYPE_",
+                                    u"SIG_TYPE_REF_",
+                                    u"SGTYPE_VAL_"};
     return k;
+}
+
+// A number token in Latin-1 for std::from_chars, as QString::toLatin1 gives it ('?' for a
+// character beyond Latin-1), without a heap copy for the short ones.
+class Latin1_Number final {
+public:
+    explicit Latin1_Number(QStringView t)
+    {
+        m_bytes.resize(t.size());
+        for (qsizetype i = 0; i < t.size(); ++i) {
+            const char16_t c = t[i].unicode();
+            m_bytes[i] = c < 0x100 ? char(c) : '?';
+        }
+    }
+    const char* data() const { return m_bytes.constData(); }
+    qsizetype size() const { return m_bytes.size(); }
+
+private:
+    QVarLengthArray<char, 64> m_bytes;
+};
+
+// "-40.5", "0.125", "8151.375": a decimal of at most 19 digits whose digits as a whole number
+// fit a double's 53 bits and whose decimals are at most 22 is that number divided by a power of
+// ten, both exact, and the one rounding of the division gives what std::from_chars gives. False
+// for anything else, which std::from_chars then reads.
+bool Plain_Decimal(QStringView t, double& v)
+{
+    const char16_t* p = t.utf16();
+    const char16_t* const end = p + t.size();
+    if (p < end && *p == u'+')
+        ++p;
+    static constexpr double Powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const bool negative = p < end && *p == u'-';
+    if (negative)
+        ++p;
+    quint64 digits = 0;
+    int count = 0, decimals = 0;
+    bool dot = false;
+    for (; p < end; ++p) {
+        if (*p >= u'0' && *p <= u'9') {
+            if (++count > 19)
+                return false;
+            digits = digits * 10 + quint64(*p - u'0');
+            decimals += dot;
+        } else if (*p == u'.' && !dot) {
+            dot = true;
+        } else {
+            return false;
+        }
+    }
+    if (count == 0 || digits > (quint64(1) << 53) || decimals > 22)
+        return false;
+    const double magnitude = double(digits) / Powers[decimals];
+    v = negative ? -magnitude : magnitude;
+    return true;
 }
 
 struct Attribute_Def {
@@ -232,9 +323,9 @@ public:
             const Token kw = Take();
             if (kw.kind != Tok::Ident)
                 Fail(kw, QStringLiteral("a section keyword such as BO_"));
-            const QString& k = kw.text;
+            const QStringView k = kw.text;
             if (k == QLatin1String("VERSION"))
-                m_out.version = Expect(Tok::String, QStringLiteral("the version text")).text;
+                m_out.version = Text(Expect(Tok::String, QStringLiteral("the version text")));
             else if (k == QLatin1String("NS_"))
                 Skip_New_Symbols();
             else if (k == QLatin1String("BS_"))
@@ -283,7 +374,7 @@ private:
     }
     bool Is_Punct(const Token& t, char c) const
     {
-        return t.kind == Tok::Punct && t.text == QLatin1Char(c);
+        return t.kind == Tok::Punct && t.text.front() == QLatin1Char(c);
     }
 
     [[noreturn]] void Fail(const Token& at, const QString& what) const
@@ -291,7 +382,7 @@ private:
         const QString found = at.kind == Tok::End ? QStringLiteral("the end of the file")
                               : at.kind == Tok::String
                                   ? QStringLiteral("a quoted text")
-                                  : QLatin1Char('\'') + at.text + QLatin1Char('\'');
+                                  : QLatin1Char('\'') + at.text.toString() + QLatin1Char('\'');
         throw App_Error(QStringLiteral("%1, line %2: expected %3, found %4")
                             .arg(QDir::toNativeSeparators(m_file))
                             .arg(at.line)
@@ -310,17 +401,30 @@ private:
             Fail(Peek(), QStringLiteral("'%1'").arg(QLatin1Char(c)));
         Take();
     }
-    QString Name(const QString& what)
+    QString Name(const QString& what) { return Text(Take_Name(what)); }
+    Token Take_Name(const QString& what)
     {
         if (Peek().kind != Tok::Ident || Keywords().contains(Peek().text))
             Fail(Peek(), what);
-        return Take().text;
+        return Take();
+    }
+    // Units, senders and receivers repeat through a file: one string each, shared.
+    QString Shared_Text(const Token& t)
+    {
+        if (t.text.isEmpty())
+            return QString();
+        const auto it = m_shared.constFind(t.text);
+        if (it != m_shared.cend())
+            return *it;
+        const QString text = t.text.toString();
+        m_shared.insert(t.text, text);
+        return text;
     }
     qint64 Integer(const QString& what)
     {
         const Token t = Expect(Tok::Number, what);
-        const QByteArray b = t.text.toLatin1();
-        const char* p = b.constData();
+        const Latin1_Number b(t.text);
+        const char* p = b.data();
         const char* end = p + b.size();
         if (p < end && *p == '+')
             ++p;
@@ -333,12 +437,14 @@ private:
     double Real(const QString& what)
     {
         const Token t = Expect(Tok::Number, what);
-        const QByteArray b = t.text.toLatin1();
-        const char* p = b.constData();
+        double v = 0;
+        if (Plain_Decimal(t.text, v))
+            return v;
+        const Latin1_Number b(t.text);
+        const char* p = b.data();
         const char* end = p + b.size();
         if (p < end && *p == '+')
             ++p;
-        double v = 0;
         const auto [stop, ec] = std::from_chars(p, end, v, std::chars_format::general);
         if (stop != end || (ec != std::errc() && ec != std::errc::result_out_of_range))
             Fail(t, what);
@@ -402,7 +508,7 @@ private:
     {
         Expect_Punct(':');
         while (Peek().kind == Tok::Ident && !Keywords().contains(Peek().text))
-            m_out.nodes << Take().text;
+            m_out.nodes << Text(Take());
     }
 
     void Message(const Token& kw)
@@ -417,13 +523,13 @@ private:
         if (size < 0 || size > 0xFFFF)
             Fail(sizeTok, QStringLiteral("the message size in bytes"));
         m.size = int(size);
-        m.sender = Name(QStringLiteral("the sending node"));
+        m.sender = Shared_Text(Take_Name(QStringLiteral("the sending node")));
         while (Peek().kind == Tok::Ident && Peek().text == QLatin1String("SG_")) {
             Take();
             m.signal_list << Signal();
         }
         m_index.insert(m.id, int(m_out.messages.size()));
-        m_out.messages << m;
+        m_out.messages << std::move(m);
     }
 
     Dbc_Signal Signal()
@@ -431,7 +537,7 @@ private:
         Dbc_Signal s;
         s.name = Name(QStringLiteral("the signal name"));
         if (Peek().kind == Tok::Ident)
-            s.multiplex = Take().text;
+            s.multiplex = Shared_Text(Take());
         Expect_Punct(':');
         s.start = int(Integer(QStringLiteral("the start bit")));
         Expect_Punct('|');
@@ -443,7 +549,7 @@ private:
             Fail(order, QStringLiteral("the byte order 0 or 1"));
         s.little_endian = o == 1;
         if (Is_Punct(Peek(), '+') || Is_Punct(Peek(), '-'))
-            s.is_signed = Take().text == QLatin1String("-");
+            s.is_signed = Take().text == u"-";
         else
             Fail(Peek(), QStringLiteral("'+' or '-' for the sign"));
         Expect_Punct('(');
@@ -456,12 +562,12 @@ private:
         Expect_Punct('|');
         s.maximum = Real(QStringLiteral("the maximum"));
         Expect_Punct(']');
-        s.unit = Expect(Tok::String, QStringLiteral("the unit in quotes")).text;
+        s.unit = Shared_Text(Expect(Tok::String, QStringLiteral("the unit in quotes")));
         if (Peek().kind == Tok::Ident && !Keywords().contains(Peek().text)) {
-            s.receivers << Take().text;
+            s.receivers << Shared_Text(Take());
             while (Is_Punct(Peek(), ',')) {
                 Take();
-                s.receivers << Name(QStringLiteral("a receiving node"));
+                s.receivers << Shared_Text(Take_Name(QStringLiteral("a receiving node")));
             }
         }
         return s;
@@ -486,19 +592,19 @@ private:
         if (Peek().kind == Tok::String) {
             Take();
         } else {
-            const QString object =
+            const QStringView object =
                 Expect(Tok::Ident, QStringLiteral("BU_, BO_, SG_, EV_ or a quoted text")).text;
             if (object == QLatin1String("BO_")) {
                 const quint32 id = Message_Id();
                 const QString text =
-                    Expect(Tok::String, QStringLiteral("the comment in quotes")).text;
+                    Text(Expect(Tok::String, QStringLiteral("the comment in quotes")));
                 if (Dbc_Message* m = Message_Of(id))
                     m->comment = text;
             } else if (object == QLatin1String("SG_")) {
                 const quint32 id = Message_Id();
                 const QString name = Name(QStringLiteral("the signal name"));
                 const QString text =
-                    Expect(Tok::String, QStringLiteral("the comment in quotes")).text;
+                    Text(Expect(Tok::String, QStringLiteral("the comment in quotes")));
                 if (Dbc_Signal* s = Signal_Of(id, name))
                     s->comment = text;
             } else if (object == QLatin1String("BU_") || object == QLatin1String("EV_")) {
@@ -515,13 +621,13 @@ private:
     {
         Attribute_Def def;
         if (Peek().kind == Tok::Ident)
-            def.object = Take().text;
+            def.object = Text(Take());
         const QString name =
-            Expect(Tok::String, QStringLiteral("the attribute name in quotes")).text;
+            Text(Expect(Tok::String, QStringLiteral("the attribute name in quotes")));
         const Token type = Expect(Tok::Ident, QStringLiteral("the attribute type"));
         if (type.text == QLatin1String("ENUM")) {
             while (Peek().kind == Tok::String) {
-                def.enumeration << Take().text;
+                def.enumeration << Text(Take());
                 if (Is_Punct(Peek(), ','))
                     Take();
             }
@@ -535,7 +641,7 @@ private:
         const Token t = Peek();
         if (t.kind != Tok::String && t.kind != Tok::Number)
             Fail(t, QStringLiteral("a value"));
-        return Take().text;
+        return Text(Take());
     }
 
     // Enumerations are written as their position; the tables want the name.
@@ -552,7 +658,7 @@ private:
     void Attribute_Default()
     {
         const QString name =
-            Expect(Tok::String, QStringLiteral("the attribute name in quotes")).text;
+            Text(Expect(Tok::String, QStringLiteral("the attribute name in quotes")));
         const QString value = Value();
         Expect_Punct(';');
         m_defs[name].default_value = value;
@@ -561,11 +667,11 @@ private:
     void Attribute()
     {
         const QString name =
-            Expect(Tok::String, QStringLiteral("the attribute name in quotes")).text;
+            Text(Expect(Tok::String, QStringLiteral("the attribute name in quotes")));
         std::optional<quint32> message;
         Dbc_Signal* signal = nullptr;
         if (Peek().kind == Tok::Ident) {
-            const QString object = Take().text;
+            const QStringView object = Take().text;
             if (object == QLatin1String("BO_")) {
                 message = Message_Id();
             } else if (object == QLatin1String("SG_")) {
@@ -601,7 +707,7 @@ private:
             const Token at = Peek();
             const double d = Real(QStringLiteral("a value"));
             const QString text =
-                Expect(Tok::String, QStringLiteral("the value's description in quotes")).text;
+                Text(Expect(Tok::String, QStringLiteral("the value's description in quotes")));
             // No raw value of a signal lies beyond 64 bits: such a description is dropped.
             if (!(std::abs(d) < 9.2e18)) {
                 m_out.notes << QStringLiteral("%1, line %2: the value %3 is no raw value of a "
@@ -623,7 +729,7 @@ private:
         Expect_Punct(':');
         QStringList names;
         while (Peek().kind == Tok::Ident) {
-            names << Take().text;
+            names << Text(Take());
             if (Is_Punct(Peek(), ','))
                 Take();
         }
@@ -646,7 +752,7 @@ private:
                 Fail(at, QStringLiteral("a value"));
             table.insert(
                 qint64(v),
-                Expect(Tok::String, QStringLiteral("the value's description in quotes")).text);
+                Text(Expect(Tok::String, QStringLiteral("the value's description in quotes"))));
         }
         Expect_Punct(';');
         m_out.value_tables.insert(name, table);
@@ -730,6 +836,7 @@ private:
     Dbc_File m_out;
     QHash<quint32, int> m_index;
     QMap<QString, Attribute_Def> m_defs;
+    QHash<QStringView, QString> m_shared; // the views live as long as the tokens
 };
 
 constexpr quint32 Extended_Flag = 0x80000000u;

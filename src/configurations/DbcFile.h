@@ -22,6 +22,8 @@ struct Dbc_Mux_Condition {
     QString switch_name;
     QList<std::pair<quint64, quint64>> ranges; // inclusive
 };
+// These structures hold Qt's containers and plain values only: a list moves them as bytes.
+Q_DECLARE_TYPEINFO(Dbc_Mux_Condition, Q_RELOCATABLE_TYPE);
 
 struct Dbc_Signal {
     QString name;
@@ -39,6 +41,7 @@ struct Dbc_Signal {
     QList<Dbc_Mux_Condition> mux_conditions; // one per switch it depends on
     QMap<QString, QString> attributes; // BA_ values given to the signal (SPN)
 };
+Q_DECLARE_TYPEINFO(Dbc_Signal, Q_RELOCATABLE_TYPE);
 
 struct Dbc_Message {
     quint32 id = 0; // as written: bit 31 marks an extended frame
@@ -51,6 +54,7 @@ struct Dbc_Message {
     QMap<QString, QString> attributes; // BA_ values, enumerations by their name
     int line = 0;
 };
+Q_DECLARE_TYPEINFO(Dbc_Message, Q_RELOCATABLE_TYPE);
 
 struct Dbc_File {
     QString version;

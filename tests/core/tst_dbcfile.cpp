@@ -3,9 +3,12 @@
 #include "support/TestSupport.h"
 
 #include <QDir>
+#include <QRandomGenerator>
 #include <QTest>
 
+#include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -286,6 +289,83 @@ private Q_SLOTS:
                               "x.dbc, line 2: minimum -2e999 is beyond the range of a number; "
                               "read as minus infinity",
                           }));
+    }
+
+    // Every decimal the file writes reads as std::from_chars reads it, to the last bit, whether
+    // the short way for plain decimals or the long one takes it.
+    void numbersAsFromChars()
+    {
+        QRandomGenerator r(38591);
+        QStringList texts{"1.",      ".5",   "-.5",  "-0",   "0.1",  "+2.5",
+                          "9007199254740992.5",  "9007199254740993", "123456789012345678.9",
+                          "0.0000000000000000000001", "0.00000000000000000000001",
+                          "1e3",     "-1.5E-7", "18446744073709551616"};
+        while (texts.size() < 4000) {
+            QString t = r.bounded(4) == 0 ? QStringLiteral("-") : QString();
+            const int whole = r.bounded(0, 21), decimals = r.bounded(0, 26);
+            for (int i = 0; i < whole; ++i)
+                t += QChar(u'0' + r.bounded(10));
+            if (decimals > 0 || whole == 0) {
+                t += QLatin1Char('.');
+                for (int i = 0; i < qMax(decimals, 1); ++i)
+                    t += QChar(u'0' + r.bounded(10));
+            }
+            if (r.bounded(10) == 0)
+                t += QStringLiteral("e%1").arg(r.bounded(-30, 30));
+            texts << t;
+        }
+        QByteArray dbc = "BO_ 1 M: 8 A\n";
+        for (const QString& t : texts)
+            dbc += " SG_ S : 0|8@1- (" + t.toLatin1() + ",0) [0|0] \"\" X\n";
+        const Dbc_File f = Parse_Dbc(dbc, QStringLiteral("x.dbc"));
+        QCOMPARE(f.messages[0].signal_list.size(), texts.size());
+        for (qsizetype i = 0; i < texts.size(); ++i) {
+            const QByteArray b = texts[i].toLatin1();
+            const char* p = b.constData() + (b.startsWith('+') ? 1 : 0);
+            double expected = 0;
+            std::from_chars(p, b.constData() + b.size(), expected);
+            const double got = f.messages[0].signal_list[i].factor;
+            QVERIFY2(std::memcmp(&got, &expected, sizeof got) == 0,
+                     qPrintable(texts[i] + QStringLiteral(" read as ") +
+                                QString::number(got, 'g', 17)));
+        }
+    }
+
+    // Quoted texts as written, escapes and CR LF line ends resolved; an empty one is no value.
+    void quotedTexts_data()
+    {
+        QTest::addColumn<QByteArray>("dbc");
+        QTest::addColumn<QString>("comment");
+        QTest::addColumn<bool>("hasDefault"); // the empty default gives the message nothing
+
+        QTest::newRow("plain") << QByteArray("BO_ 1 M: 8 A\nCM_ BO_ 1 \"Engine; speed\";\n")
+                               << "Engine; speed" << false;
+        QTest::newRow("escaped quote and backslash")
+            << QByteArray("BO_ 1 M: 8 A\nCM_ BO_ 1 \"say \\\"hi\\\" \\\\ \\n\";\n")
+            << "say \"hi\" \\ \\n" << false;
+        QTest::newRow("CR LF inside, and a lone CR")
+            << QByteArray("BO_ 1 M: 8 A\r\nCM_ BO_ 1 \"one\r\ntwo\rthree\";\r\n")
+            << "one\ntwo\rthree" << false;
+        QTest::newRow("empty default, then a real one")
+            << QByteArray("BO_ 1 M: 8 A\nBA_DEF_ BO_ \"X\" STRING ;\nBA_DEF_ BO_ \"Y\" STRING ;\n"
+                          "BA_DEF_DEF_ \"X\" \"\";\nBA_DEF_DEF_ \"Y\" \"y\";\n"
+                          "CM_ BO_ 1 \"\";\n")
+            << QString() << false;
+    }
+    void quotedTexts()
+    {
+        QFETCH(QByteArray, dbc);
+        QFETCH(QString, comment);
+        const Dbc_File f = Parse_Dbc(dbc, QStringLiteral("x.dbc"));
+        const Dbc_Message& m = f.messages[0];
+        QCOMPARE(m.comment, comment);
+        QCOMPARE(m.comment.isNull(), comment.isNull());
+        QTEST(m.attributes.contains(QStringLiteral("X")), "hasDefault");
+        if (dbc.contains("\"Y\""))
+            QCOMPARE(m.attributes.value(QStringLiteral("Y")), QStringLiteral("y"));
+        // Lines are counted through a quoted text that spans several.
+        QVERIFY(Error_Of(dbc + "\nhello\n").contains(
+            QStringLiteral("line %1:").arg(dbc.count('\n') + 2)));
     }
 
     void mapping_data()
