@@ -38,91 +38,20 @@ class Lexer final {
 public:
     Lexer(const QString& text, const QString& file) : m_text(text), m_file(file) {}
 
-    // Valid while the lexer and the text live.
-    QList<Token> Tokens()
+    // The tokens one by one, valid while the lexer and the text live; End again and again at
+    // the end of the text.
+    Token Next();
+    // Reads the rest of the text: a quoted text left open anywhere in the file is the fault
+    // told, before any statement's.
+    void Check_Rest()
     {
-        QList<Token> out;
-        for (;;) {
-            out.append(Next());
-            if (out.last().kind == Tok::End)
-                return out;
+        while (Next().kind != Tok::End) {
         }
     }
 
 private:
     static bool Ident_Start(QChar c) { return c.isLetter() || c == QLatin1Char('_'); }
     static bool Ident_Part(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); }
-
-    // Local copies of the text's start, size and the position keep the loops in registers.
-    Token Next()
-    {
-        const QChar* const d = m_text.constData();
-        const qsizetype n = m_text.size();
-        qsizetype pos = m_pos;
-        const auto at = [&](qsizetype i) { return i < n ? d[i] : QChar(); };
-        bool lineStart = pos == 0;
-        for (;;) {
-            while (pos < n && d[pos].isSpace()) {
-                if (d[pos] == QLatin1Char('\n')) {
-                    ++m_line;
-                    lineStart = true;
-                }
-                ++pos;
-            }
-            // Comments are no part of the format, but some generators leave them.
-            if (at(pos) == QLatin1Char('/') && at(pos + 1) == QLatin1Char('/')) {
-                while (pos < n && d[pos] != QLatin1Char('\n'))
-                    ++pos;
-                continue;
-            }
-            break;
-        }
-        Token t;
-        t.line = m_line;
-        t.line_start = lineStart;
-        if (pos >= n) {
-            m_pos = pos;
-            return t;
-        }
-        const QChar c = d[pos];
-        const auto digitAt = [&](qsizetype i) {
-            return at(i).isDigit() || (at(i) == QLatin1Char('.') && at(i + 1).isDigit());
-        };
-        if (c == QLatin1Char('"')) {
-            m_pos = pos;
-            t.kind = Tok::String;
-            t.text = Quoted(t.line);
-            return t;
-        }
-        const qsizetype start = pos;
-        if (digitAt(pos) ||
-            ((c == QLatin1Char('-') || c == QLatin1Char('+')) && digitAt(pos + 1))) {
-            t.kind = Tok::Number;
-            ++pos;
-            while (pos < n) {
-                const QChar e = d[pos];
-                if (e.isDigit() || e == QLatin1Char('.'))
-                    ++pos;
-                else if ((e == QLatin1Char('e') || e == QLatin1Char('E')) &&
-                         (at(pos + 1).isDigit() ||
-                          ((at(pos + 1) == QLatin1Char('-') || at(pos + 1) == QLatin1Char('+')) &&
-                           at(pos + 2).isDigit())))
-                    pos += 2;
-                else
-                    break;
-            }
-        } else if (Ident_Start(c)) {
-            t.kind = Tok::Ident;
-            while (pos < n && Ident_Part(d[pos]))
-                ++pos;
-        } else {
-            t.kind = Tok::Punct;
-            ++pos;
-        }
-        t.text = QStringView(d + start, pos - start);
-        m_pos = pos;
-        return t;
-    }
 
     // The text between the quotes at m_pos: the file's own characters unless an escaped quote
     // or backslash or a CR LF makes it differ.
@@ -171,6 +100,79 @@ private:
     int m_line = 1;
     QList<QString> m_changed; // quoted texts with escapes or CR LF, as the tokens read them
 };
+
+// Local copies of the text's start, size and the position keep the loops in registers.
+Token Lexer::Next()
+{
+
+    const QChar* const d = m_text.constData();
+    const qsizetype n = m_text.size();
+    qsizetype pos = m_pos;
+    const auto at = [&](qsizetype i) { return i < n ? d[i] : QChar(); };
+    bool lineStart = pos == 0;
+    for (;;) {
+        while (pos < n && d[pos].isSpace()) {
+            if (d[pos] == QLatin1Char('\n')) {
+                ++m_line;
+                lineStart = true;
+            }
+            ++pos;
+        }
+        // Comments are no part of the format, but some generators leave them.
+        if (at(pos) == QLatin1Char('/') && at(pos + 1) == QLatin1Char('/')) {
+            while (pos < n && d[pos] != QLatin1Char('\n'))
+                ++pos;
+            continue;
+        }
+        break;
+    }
+    Token t;
+    t.line = m_line;
+    t.line_start = lineStart;
+    if (pos >= n) {
+        m_pos = pos;
+        return t;
+    }
+    const QChar c = d[pos];
+    const auto digitAt = [&](qsizetype i) {
+        return at(i).isDigit() || (at(i) == QLatin1Char('.') && at(i + 1).isDigit());
+    };
+    if (c == QLatin1Char('"')) {
+        m_pos = pos;
+        t.kind = Tok::String;
+        t.text = Quoted(t.line);
+        return t;
+    }
+    const qsizetype start = pos;
+    if (digitAt(pos) ||
+        ((c == QLatin1Char('-') || c == QLatin1Char('+')) && digitAt(pos + 1))) {
+        t.kind = Tok::Number;
+        ++pos;
+        while (pos < n) {
+            const QChar e = d[pos];
+            if (e.isDigit() || e == QLatin1Char('.'))
+                ++pos;
+            else if ((e == QLatin1Char('e') || e == QLatin1Char('E')) &&
+                     (at(pos + 1).isDigit() ||
+                      ((at(pos + 1) == QLatin1Char('-') || at(pos + 1) == QLatin1Char('+')) &&
+                       at(pos + 2).isDigit())))
+                pos += 2;
+            else
+                break;
+        }
+    } else if (Ident_Start(c)) {
+        t.kind = Tok::Ident;
+        while (pos < n && Ident_Part(d[pos]))
+            ++pos;
+    } else {
+        t.kind = Tok::Punct;
+        ++pos;
+    }
+    t.text = QStringView(d + start, pos - start);
+    m_pos = pos;
+    return t;
+}
+
 
 // Sections that start a statement; a node list or a skipped section ends at the next one.
 const QSet<QStringView>& Keywords()
@@ -315,7 +317,11 @@ struct Attribute_Def {
 
 class Parser final {
 public:
-    Parser(QList<Token> tokens, const QString& file) : m_t(std::move(tokens)), m_file(file) {}
+    Parser(Lexer& lexer, const QString& file) : m_lexer(lexer), m_file(file)
+    {
+        m_cur = m_lexer.Next();
+        m_next = m_cur.kind == Tok::End ? m_cur : m_lexer.Next();
+    }
 
     Dbc_File Parse()
     {
@@ -364,12 +370,17 @@ public:
     }
 
 private:
-    const Token& Peek(int ahead = 0) const { return m_t[qMin(m_i + ahead, m_t.size() - 1)]; }
+    // One token ahead is all the grammar looks.
+    const Token& Peek(int ahead = 0) const { return ahead == 0 ? m_cur : m_next; }
     Token Take()
     {
-        const Token t = Peek();
-        if (m_i < m_t.size() - 1)
-            ++m_i;
+        const Token t = m_cur;
+        if (m_cur.kind != Tok::End) {
+            m_prev = m_cur;
+            m_cur = m_next;
+            if (m_next.kind != Tok::End)
+                m_next = m_lexer.Next();
+        }
         return t;
     }
     bool Is_Punct(const Token& t, char c) const
@@ -379,6 +390,7 @@ private:
 
     [[noreturn]] void Fail(const Token& at, const QString& what) const
     {
+        m_lexer.Check_Rest();
         const QString found = at.kind == Tok::End ? QStringLiteral("the end of the file")
                               : at.kind == Tok::String
                                   ? QStringLiteral("a quoted text")
@@ -611,7 +623,7 @@ private:
                 Name(QStringLiteral("a name"));
                 Expect(Tok::String, QStringLiteral("the comment in quotes"));
             } else {
-                Fail(m_t[m_i - 1], QStringLiteral("BU_, BO_, SG_, EV_ or a quoted text"));
+                Fail(m_prev, QStringLiteral("BU_, BO_, SG_, EV_ or a quoted text"));
             }
         }
         Expect_Punct(';');
@@ -680,7 +692,7 @@ private:
             } else if (object == QLatin1String("BU_") || object == QLatin1String("EV_")) {
                 Name(QStringLiteral("a name"));
             } else {
-                Fail(m_t[m_i - 1], QStringLiteral("BU_, BO_, SG_ or EV_"));
+                Fail(m_prev, QStringLiteral("BU_, BO_, SG_ or EV_"));
             }
         }
         const QString value = Value();
@@ -830,8 +842,8 @@ private:
         }
     }
 
-    QList<Token> m_t;
-    qsizetype m_i = 0;
+    Lexer& m_lexer;
+    Token m_prev, m_cur, m_next; // the token taken last, the one to take, the one after
     QString m_file;
     Dbc_File m_out;
     QHash<quint32, int> m_index;
@@ -853,7 +865,8 @@ QString Hex(quint32 v, int digits)
 Dbc_File Parse_Dbc(const QByteArray& bytes, const QString& fileName)
 {
     const QString text = Decode_Text_File(bytes);
-    return Parser(Lexer(text, fileName).Tokens(), fileName).Parse();
+    Lexer lexer(text, fileName);
+    return Parser(lexer, fileName).Parse();
 }
 
 Dbc_File Read_Dbc_File(const QString& path)

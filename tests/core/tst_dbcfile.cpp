@@ -502,6 +502,10 @@ private Q_SLOTS:
                "found '2'";
         QTest::newRow("comment not closed") << QByteArray("BO_ 1 M: 8 A\nCM_ BO_ 1 \"one\ntwo;\n")
                                             << "x.dbc, line 2: a quoted text is not closed";
+        // A quoted text left open further on is told first, whatever fails before it.
+        QTest::newRow("bad size, a comment not closed later")
+            << QByteArray("BO_ 1 M: eight A\nBO_ 2 N: 8 A\nCM_ BO_ 2 \"one\ntwo;\n")
+            << "x.dbc, line 3: a quoted text is not closed";
         QTest::newRow("comment without semicolon")
             << QByteArray("BO_ 1 M: 8 A\nCM_ BO_ 1 \"one\"\nBO_ 2 N: 8 A\n")
             << "x.dbc, line 3: expected ';', found 'BO_'";
