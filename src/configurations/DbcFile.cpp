@@ -11,6 +11,7 @@
 #include <QSet>
 #include <QVarLengthArray>
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -18,13 +19,13 @@
 
 namespace {
 
-enum class Tok { End, Ident, Number, String, Punct };
+enum class Tok : quint8 { End, Ident, Number, String, Punct };
 
 struct Token {
-    Tok kind = Tok::End;
     // Into the decoded file, or into the lexer's own copy of a quoted text it had to change.
     QStringView text;
     int line = 0;
+    Tok kind = Tok::End;
     bool line_start = false; // the first token of its line
 };
 
@@ -50,8 +51,31 @@ public:
     }
 
 private:
-    static bool Ident_Start(QChar c) { return c.isLetter() || c == QLatin1Char('_'); }
-    static bool Ident_Part(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); }
+    // The classes of QChar, looked up for the ASCII characters nearly every file consists of.
+    enum : quint8 { Space = 1, Digit = 2, Letter = 4, Underscore = 8 };
+    static constexpr std::array<quint8, 128> Ascii = [] {
+        std::array<quint8, 128> a{};
+        for (int c = 0; c < 128; ++c)
+            a[size_t(c)] = quint8((c == ' ' || (c >= 9 && c <= 13) ? Space : 0) |
+                                  (c >= '0' && c <= '9' ? Digit : 0) |
+                                  ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ? Letter : 0) |
+                                  (c == '_' ? Underscore : 0));
+        return a;
+    }();
+    static bool Is_Space(QChar c)
+    {
+        return c.unicode() < 128 ? (Ascii[c.unicode()] & Space) != 0 : c.isSpace();
+    }
+    static bool Ident_Start(QChar c)
+    {
+        return c.unicode() < 128 ? (Ascii[c.unicode()] & (Letter | Underscore)) != 0
+                                 : c.isLetter();
+    }
+    static bool Ident_Part(QChar c)
+    {
+        return c.unicode() < 128 ? (Ascii[c.unicode()] & (Letter | Digit | Underscore)) != 0
+                                 : c.isLetterOrNumber();
+    }
 
     // The text between the quotes at m_pos: the file's own characters unless an escaped quote
     // or backslash or a CR LF makes it differ.
@@ -111,7 +135,7 @@ Token Lexer::Next()
     const auto at = [&](qsizetype i) { return i < n ? d[i] : QChar(); };
     bool lineStart = pos == 0;
     for (;;) {
-        while (pos < n && d[pos].isSpace()) {
+        while (pos < n && Is_Space(d[pos])) {
             if (d[pos] == QLatin1Char('\n')) {
                 ++m_line;
                 lineStart = true;
