@@ -3,15 +3,17 @@
 # against `wc -l` of the same file, and shows the largest memory each used: the log is read in
 # blocks, so its memory must not grow with the file. Not a test: it prints figures.
 #
-#   bench/buscheck_bench.sh [path/to/sw38591-cli] [frames] [decimals]
+#   bench/buscheck_bench.sh [path/to/sw38591-cli] [frames] [decimals] [runs]
 #
 # decimals: of the timestamps, 6 as candump writes them or 10 (the default) as some loggers do.
+# Wall times on a busy machine mostly wait for a processor; the processor time shows the work.
 set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cli=${1:-${SW38591_CLI:-$here/build/bin/sw38591-cli}}
 frames=${2:-1000000}
 decimals=${3:-10}
+runs=${4:-5}
 [[ -x $cli ]] || { echo "sw38591-cli not found at $cli" >&2; exit 2; }
 [[ -x /usr/bin/time ]] || { echo "/usr/bin/time not found (Debian package time)" >&2; exit 2; }
 
@@ -56,18 +58,27 @@ awk -v n="$frames" -v pad="$(printf '%*s' $((decimals - 6)) '' | tr ' ' 0)" 'BEG
     }
 }' >"$log"
 
-run() { # prints seconds and max RSS in kB
-    /usr/bin/time -f '%e %M' -o "$work/t" "$@" >"$work/out" || true
-    tail -n 1 "$work/t"
-}
-read -r wc_s wc_kb < <(run wc -l "$log")
-read -r cli_s cli_kb < <(run "$cli" buscheck "$conf" --log "$log")
-size_mb=$(( $(stat -c %s "$log") / 1000000 ))
+source "$here/bench/common.sh"
+"$cli" buscheck "$conf" --log "$log" >"$work/out" || true
 grep -q '^row [0-9]*: seen' "$work/out" || { echo "buscheck did not read the log:" >&2; cat "$work/out" >&2; exit 1; }
-echo "log: $frames frames, $size_mb MB"
-echo "wc -l:             ${wc_s} s, ${wc_kb} kB at most"
-echo "sw38591 buscheck:  ${cli_s} s, ${cli_kb} kB at most"
-awk -v a="$cli_s" -v b="$wc_s" -v f="$frames" 'BEGIN {
-    if (b > 0) printf "ratio to wc -l: %.1f\n", a / b
-    printf "seconds per million frames: %.2f\n", a * 1000000 / f
-}'
+# Alternating, so that a change of the machine's load falls on both.
+wc_us=() wc_cpu=() cli_us=() cli_cpu=()
+for ((r = 0; r < runs; r++)); do
+    wc_us+=("$(Median_Us 1 wc -l "$log")") wc_cpu+=("$(Median_Cpu_Us 1 wc -l "$log")")
+    cli_us+=("$(Median_Us 1 "$cli" buscheck "$conf" --log "$log")")
+    cli_cpu+=("$(Median_Cpu_Us 1 "$cli" buscheck "$conf" --log "$log")")
+done
+median() { printf '%s\n' "$@" | sort -n | sed -n "$((($# + 1) / 2))p"; }
+wc_s=$(median "${wc_us[@]}") wc_c=$(median "${wc_cpu[@]}")
+cli_s=$(median "${cli_us[@]}") cli_c=$(median "${cli_cpu[@]}")
+wc_kb=$(Peak_Kb wc -l "$log")
+cli_kb=$(Peak_Kb "$cli" buscheck "$conf" --log "$log")
+start_kb=$(Peak_Kb "$cli" --version)
+size_mb=$(($(stat -c %s "$log") / 1000000))
+rate() { awk -v us="$1" -v f="$frames" 'BEGIN { if (us > 0) printf "%.1f M frames/s", f / us; else printf "-" }'; }
+echo "log: $frames frames, $size_mb MB, $decimals decimals; median of $runs runs; load $(cut -d' ' -f1 /proc/loadavg)"
+echo "                   wall         processor (user+system)   peak memory"
+echo "wc -l            $(ms "$wc_s")   $(ms "$wc_c")                  ${wc_kb} kB"
+echo "sw38591 buscheck $(ms "$cli_s")   $(ms "$cli_c")                  ${cli_kb} kB (the program's start alone: ${start_kb} kB)"
+echo "frames per second: $(rate "$cli_s") wall, $(rate "$cli_c") processor time   (goal: 8 M/s)"
+echo "ratio to wc -l:    $(ratio "$cli_s" "$wc_s") wall"

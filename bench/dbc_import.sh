@@ -45,11 +45,34 @@ canmatrix() {
     /usr/bin/python3 -c 'import sys, canmatrix.formats; canmatrix.formats.loadp_flat(sys.argv[1])' \
         "$work/messages.dbc" >/dev/null 2>&1
 }
+# Median_Function_Cpu_Us RUNS FUNCTION: the median processor time of a shell function's processes, in
+# microseconds (bash's own timing, as /usr/bin/time runs programs only).
+Median_Function_Cpu_Us() {
+    local runs=$1 times=() t TIMEFORMAT='%3U %3S'
+    shift
+    for ((i = 0; i < runs; i++)); do
+        t=$({ time "$@" >/dev/null 2>&1; } 2>&1)
+        times+=("$(awk -v t="$t" 'BEGIN { split(t, a, " "); printf "%d", (a[1] + a[2]) * 1e6 }')")
+    done
+    printf '%s\n' "${times[@]}" | sort -n | sed -n "$(((runs + 1) / 2))p"
+}
 import
 head -3 "$work/import.out" | sed "s/^/  import says: /"
 t_import=$(Median_Us "$runs" import)
 t_canmatrix=$(Median_Us "$runs" canmatrix)
+c_import=$(Median_Function_Cpu_Us "$runs" import)
+c_canmatrix=$(Median_Function_Cpu_Us "$runs" canmatrix)
 echo "DBC file: $messages messages, $(($(stat -c %s "$work/messages.dbc") / 1024)) KB; median of $runs runs; load $(cut -d' ' -f1 /proc/loadavg)"
-echo "sw38591-cli import   $(ms "$t_import")"
-echo "canmatrix load       $(ms "$t_canmatrix")"
-echo "import / canmatrix   $(ratio "$t_import" "$t_canmatrix")   (goal: at most 0.1)"
+echo "                     wall          processor (user+system)"
+echo "sw38591-cli import   $(ms "$t_import")   $(ms "$c_import")"
+echo "canmatrix load       $(ms "$t_canmatrix")   $(ms "$c_canmatrix")"
+echo "import / canmatrix   $(ratio "$t_import" "$t_canmatrix") wall, $(ratio "$c_import" "$c_canmatrix") processor time   (goal: at most 0.1)"
+# Instructions do not depend on the machine's load; canmatrix takes half a minute under callgrind.
+if command -v valgrind >/dev/null && [[ ${SW38591_BENCH_INSTRUCTIONS:-1} != 0 ]]; then
+    printf '<Receive_Frames/><!--SW_VERSION = 2.000-->' >"$conf/Receive_Frame.xml"
+    i_import=$(Instructions "$cli" import "$conf" --table receive --dbc "$work/messages.dbc")
+    i_start=$(Instructions "$cli" --version)
+    i_canmatrix=$(Instructions /usr/bin/python3 -c \
+        'import sys, canmatrix.formats; canmatrix.formats.loadp_flat(sys.argv[1])' "$work/messages.dbc")
+    echo "instructions: import $(millions "$i_import") (the program's start alone $(millions "$i_start")), canmatrix $(millions "$i_canmatrix"); ratio $(ratio "$i_import" "$i_canmatrix")"
+fi
