@@ -82,3 +82,10 @@ echo "wc -l            $(ms "$wc_s")   $(ms "$wc_c")                  ${wc_kb} k
 echo "sw38591 buscheck $(ms "$cli_s")   $(ms "$cli_c")                  ${cli_kb} kB (the program's start alone: ${start_kb} kB)"
 echo "frames per second: $(rate "$cli_s") wall, $(rate "$cli_c") processor time   (goal: 8 M/s)"
 echo "ratio to wc -l:    $(ratio "$cli_s" "$wc_s") wall"
+# Instructions do not depend on the machine's load (half a minute under callgrind).
+if command -v valgrind >/dev/null && [[ ${SW38591_BENCH_INSTRUCTIONS:-1} != 0 ]]; then
+    i_wc=$(Instructions wc -l "$log")
+    i_cli=$(Instructions "$cli" buscheck "$conf" --log "$log")
+    i_start=$(Instructions "$cli" --version)
+    echo "instructions: buscheck $(millions "$i_cli") (the program's start alone $(millions "$i_start")), $(awk -v a="$i_cli" -v s="$i_start" -v f="$frames" 'BEGIN { printf "%.0f", (a - s) / f }') a frame; wc -l $(millions "$i_wc"); ratio $(ratio "$i_cli" "$i_wc")"
+fi
