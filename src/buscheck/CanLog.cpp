@@ -348,6 +348,8 @@ bool Can_Log_Reader::Read_Line(QByteArrayView line, Can_Frame& f)
     return false;
 }
 
+namespace {
+
 // The lines of a long log are read eight bytes at once where they have them.
 constexpr bool Words = std::endian::native == std::endian::little;
 constexpr quint64 Bytes_Of(unsigned char c)
@@ -436,6 +438,8 @@ inline const unsigned char* Skip_Token(const unsigned char* p, const unsigned ch
         ++p;
     return p;
 }
+
+} // namespace
 
 // The lines of candump -l, nearly all of a long log, in one pass over their bytes:
 // "(<seconds>) <interface> <identifier>#<data>" and nothing after it. False for any other line

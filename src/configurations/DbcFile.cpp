@@ -128,7 +128,6 @@ private:
 // Local copies of the text's start, size and the position keep the loops in registers.
 Token Lexer::Next()
 {
-
     const QChar* const d = m_text.constData();
     const qsizetype n = m_text.size();
     qsizetype pos = m_pos;
