@@ -30,7 +30,7 @@ int main(int argc, char* argv[])
     QApplication::processEvents();
 
     // The PGN of row 10, typed alternately as two values.
-    const QModelIndex pgn = editor.sga->Index_Of(1, 10);
+    const QModelIndex pgn = editor.sga->Index_Of(2, 10);
     int flip = 0;
     Bench_Case c;
     c.title = QStringLiteral("one keystroke's live check, 56 rows with %1 warnings")

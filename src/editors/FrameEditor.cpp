@@ -16,6 +16,7 @@
 #include "language/ULanguage.h"
 #include "widgets/ConfNameLabel.h"
 #include "widgets/FrameGrid.h"
+#include "widgets/LinkList.h"
 
 #include <QFileInfo>
 #include <QAction>
@@ -74,26 +75,49 @@ void Show_Level(QLabel* label, int used, int limit, bool past)
                                   : QStringLiteral("QLabel { padding: 1px 4px; }"));
 }
 
-// "3 errors: row 4 PGN, row 9 Num Bytes": each entry a link to its cell ("col:row").
-QString Entry_List(const QList<Live_Entry>& entries, int one, int many,
-                   const std::function<QString(int)>& title)
+// "3 errors: row 4 PGN, row 9 Num Bytes": each entry a link to its cell ("col:row"), as rich
+// text and as the runs the list draws.
+struct List_Text {
+    QString rich;
+    QList<Link_List_Label::Run> runs;
+};
+List_Text Entry_List(const QList<Live_Entry>& entries, int one, int many,
+                     const std::function<QString(int)>& title)
 {
-    QString text = (QString::number(entries.size()) + Msg(entries.size() == 1 ? one : many))
-                       .toHtmlEscaped();
-    const QString row = Msg(Live_Msg::Row).toHtmlEscaped();
-    QHash<int, QString> titles;
+    List_Text out;
+    const QString head = QString::number(entries.size()) + Msg(entries.size() == 1 ? one : many);
+    out.rich = head.toHtmlEscaped();
+    out.runs.append({head, {}});
+    const QString row = Msg(Live_Msg::Row);
+    const QString rowEscaped = row.toHtmlEscaped();
+    // Each column's title once, plain and escaped.
+    QHash<int, std::pair<QString, QString>> titles;
+    out.rich.reserve(out.rich.size() + entries.size() * 64);
+    out.runs.reserve(2 * entries.size() + 1);
+    const QString comma = QStringLiteral(", ");
     for (int i = 0; i < entries.size(); ++i) {
         const Live_Entry& e = entries.at(i);
         auto t = titles.constFind(e.col);
-        if (t == titles.constEnd())
-            t = titles.insert(e.col, title(e.col).toHtmlEscaped());
+        if (t == titles.constEnd()) {
+            const QString plain = QLatin1Char(' ') + title(e.col);
+            t = titles.insert(e.col, {plain, plain.toHtmlEscaped()});
+        }
         const QString r = QString::number(e.row);
-        if (i > 0)
-            text += QLatin1String(", ");
-        text += QLatin1String("<a href=\"") + QString::number(e.col) + QLatin1Char(':') + r +
-                QLatin1String("\">") + row + r + QLatin1Char(' ') + *t + QLatin1String("</a>");
+        const QString link = QString::number(e.col) + QLatin1Char(':') + r;
+        if (i > 0) {
+            out.rich += comma;
+            out.runs.append({comma, {}});
+        }
+        out.rich += QLatin1String("<a href=\"");
+        out.rich += link;
+        out.rich += QLatin1String("\">");
+        out.rich += rowEscaped;
+        out.rich += r;
+        out.rich += t->second;
+        out.rich += QLatin1String("</a>");
+        out.runs.append({row + r + t->first, link});
     }
-    return text;
+    return out;
 }
 
 const std::array<const char*, 6> Button_Names = {"Btn_OK",     "Btn_Cancel",  "Btn_DelRow",
@@ -210,7 +234,7 @@ Frame_Editor::Frame_Editor(const Frame_Table_Kind& kind, QWidget* parent)
     status->addStretch(1);
     layout->addLayout(status);
     const auto listLabel = [this](const char* name, const char* colour) {
-        auto* l = new QLabel(this);
+        auto* l = new Link_List_Label(this);
         l->setObjectName(QString::fromLatin1(name));
         l->setWordWrap(true);
         l->setTextFormat(Qt::RichText);
@@ -560,9 +584,10 @@ void Frame_Editor::Update_Checks()
     // A list is laid out again only when its text changed: a long one costs far more than all
     // the checks.
     bool listsChanged = false;
-    const auto showList = [&](QLabel* label, QScrollArea* area, const QString& text, bool shown) {
-        if (label->text() != text) {
-            label->setText(text);
+    const auto showList = [&](Link_List_Label* label, QScrollArea* area, const List_Text& text,
+                              bool shown) {
+        if (label->text() != text.rich) {
+            label->Set_List(text.runs, text.rich);
             listsChanged = true;
         }
         if (area->isHidden() == shown) {
@@ -575,11 +600,13 @@ void Frame_Editor::Update_Checks()
         m_live.Hex_Hint() != m_hexHint) {
         m_errorEntries = m_live.Error_Entries();
         m_hexHint = m_live.Hex_Hint();
-        showList(L_Errors, m_errorArea,
-                 Entry_List(m_errorEntries, Live_Msg::Error, Live_Msg::Errors, title) +
-                     (m_hexHint.isEmpty() ? QString()
-                                          : QStringLiteral("<br>") + m_hexHint.toHtmlEscaped()),
-                 !m_errorEntries.isEmpty());
+        List_Text text = Entry_List(m_errorEntries, Live_Msg::Error, Live_Msg::Errors, title);
+        if (!m_hexHint.isEmpty()) {
+            text.rich += QStringLiteral("<br>") + m_hexHint.toHtmlEscaped();
+            text.runs.append({QStringLiteral("\n"), {}});
+            text.runs.append({m_hexHint, {}});
+        }
+        showList(L_Errors, m_errorArea, text, !m_errorEntries.isEmpty());
     }
     if (m_textsChanged || m_live.Warning_Entries() != m_warningEntries) {
         m_warningEntries = m_live.Warning_Entries();

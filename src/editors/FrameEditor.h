@@ -13,6 +13,7 @@
 
 class Frame_Grid;
 class QLabel;
+class Link_List_Label;
 class QPushButton;
 class QAction;
 class QKeyEvent;
@@ -121,8 +122,8 @@ private:
     QLabel* L_SW_Code = nullptr;
     QLabel* L_SW_Desc = nullptr;
     std::array<QPushButton*, 6> m_buttons{};
-    QLabel* L_Errors = nullptr;
-    QLabel* L_Warnings = nullptr;
+    Link_List_Label* L_Errors = nullptr;
+    Link_List_Label* L_Warnings = nullptr;
     QLabel* L_Own_Address = nullptr; // once for the table, not on every row it concerns
     QScrollArea* m_errorArea = nullptr;
     QScrollArea* m_warningArea = nullptr;
