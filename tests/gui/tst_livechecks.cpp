@@ -420,6 +420,36 @@ private Q_SLOTS:
         QVERIFY(marks > 300);
         QVERIFY(tips > 300);
     }
+
+    // The lists draw themselves: a click on an entry selects its cell, a click beside the
+    // entries does nothing, and a long list wraps into more lines the narrower it is.
+    void list_entries_are_links()
+    {
+        Program_Folder folder;
+        Fake_Ui ui;
+        Open_Test_Configuration(folder.path());
+        folder.write(QStringLiteral("PROJECTS/Test/ParGen.xml"), With_Ethernet);
+        folder.write(QStringLiteral("PROJECTS/Test/Receive_Frame.xml"), Receive_Rows());
+        TFReceive_J1939_Frame w(nullptr);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        auto* list = w.findChild<QLabel*>(QStringLiteral("L_Warnings"));
+        // "N warnings: " comes before the first entry.
+        const QString head = list->text().section(QLatin1Char(' '), 0, 0) + Msg(914);
+        const int y = list->contentsRect().top() + list->fontMetrics().height() / 2;
+        const int x = list->contentsRect().left() + list->fontMetrics().horizontalAdvance(head);
+        w.sga->setCurrentIndex(w.sga->Index_Of(10, 5));
+        const int inHead = x - 3 * list->fontMetrics().averageCharWidth();
+        QTest::mouseClick(list, Qt::LeftButton, {}, QPoint(inHead, y));
+        QCOMPARE(w.sga->currentIndex(), w.sga->Index_Of(10, 5));
+        QTest::mouseClick(list, Qt::LeftButton, {}, QPoint(x + 4, y));
+        const Frame_Warning first = w.Live_Warnings().first();
+        QCOMPARE(w.sga->currentIndex(), w.sga->Index_Of(first.column + 1, first.row));
+
+        const int wide = list->heightForWidth(900), narrow = list->heightForWidth(300);
+        QVERIFY2(narrow > 2 * wide, qPrintable(QStringLiteral("%1 %2").arg(wide).arg(narrow)));
+        QCOMPARE(list->heightForWidth(100000), list->fontMetrics().lineSpacing());
+    }
 };
 
 QTEST_MAIN(tst_livechecks)
