@@ -164,8 +164,11 @@ void Link_List_Label::paintEvent(QPaintEvent* event)
         if (i > 0 && t.blank_before && m_tokens.at(i - 1).line == t.line &&
             m_runs.at(m_tokens.at(i - 1).run).link == href)
             from = area.left() + m_tokens.at(i - 1).x + m_tokens.at(i - 1).width;
-        const qreal y = top + fm.ascent() + fm.underlinePos();
-        painter.drawLine(QPointF(from, y), QPointF(at.x() + t.width, y));
+        // A filled rectangle: far cheaper to draw than a line with a pen.
+        const int y = int(top + fm.ascent() + fm.underlinePos());
+        painter.fillRect(QRect(int(from), y, qMax(1, int(at.x() + t.width - from)),
+                               qMax(1, int(fm.lineWidth()))),
+                         link);
     }
 }
 
