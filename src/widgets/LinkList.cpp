@@ -48,6 +48,7 @@ void Link_List_Label::Set_List(const QList<Run>& runs, const QString& richText)
     for (Token& t : m_tokens)
         t.width = t.line_end ? 0 : Width_Of(t.text);
     m_laidWidth = -1;
+    m_sizeHint = QSize();
     m_pressed.clear();
     // The rich text for whoever reads the label; the label itself never lays it out.
     setText(richText);
@@ -67,7 +68,7 @@ int Link_List_Label::Lay_Out(int width) const
 {
     if (width == m_laidWidth)
         return m_lines;
-    const qreal blank = QFontMetricsF(font()).horizontalAdvance(QLatin1Char(' '));
+    const qreal blank = Width_Of(QStringLiteral(" "));
     int line = 0;
     qreal x = 0;
     for (int i = 0; i < m_tokens.size();) {
@@ -111,13 +112,18 @@ int Link_List_Label::heightForWidth(int width) const
 
 QSize Link_List_Label::sizeHint() const
 {
+    // Asked for again and again while the window lays itself out: kept until the list changes.
+    if (m_sizeHint.isValid())
+        return m_sizeHint;
     const QMargins m = contentsMargins();
+    const qreal blank = Width_Of(QStringLiteral(" "));
     qreal whole = 0;
     for (const Token& t : m_tokens)
-        whole += t.width + (t.blank_before ? QFontMetricsF(font()).horizontalAdvance(' ') : 0);
+        whole += t.width + (t.blank_before ? blank : 0);
     const int width = qMin(int(std::ceil(whole)) + 1, fontMetrics().averageCharWidth() * 80) +
                       m.left() + m.right();
-    return {width, heightForWidth(width)};
+    m_sizeHint = QSize(width, heightForWidth(width));
+    return m_sizeHint;
 }
 
 QSize Link_List_Label::minimumSizeHint() const
@@ -224,6 +230,7 @@ void Link_List_Label::changeEvent(QEvent* event)
         for (Token& t : m_tokens)
             t.width = t.line_end ? 0 : Width_Of(t.text);
         m_laidWidth = -1;
+        m_sizeHint = QSize();
     }
     QLabel::changeEvent(event);
 }

@@ -60,6 +60,7 @@ private:
     mutable QList<Token> m_tokens;
     mutable int m_laidWidth = -1;
     mutable int m_lines = 0;
+    mutable QSize m_sizeHint;
     mutable QHash<QString, qreal> m_widths;
     mutable QHash<QString, QStaticText> m_static;
     QString m_pressed;
