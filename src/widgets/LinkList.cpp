@@ -145,35 +145,45 @@ void Link_List_Label::paintEvent(QPaintEvent* event)
     const QRect exposed = event->rect() & visibleRegion().boundingRect();
     const QColor plain = palette().color(foregroundRole());
     const QColor link = palette().color(QPalette::Link);
-    for (int i = 0; i < m_tokens.size(); ++i) {
+    const int underline = qMax(1, int(fm.lineWidth()));
+    // One piece of text per run and line: fewer, longer texts draw faster.
+    for (int i = 0; i < m_tokens.size();) {
         const Token& t = m_tokens.at(i);
-        if (t.line_end)
+        if (t.line_end) {
+            ++i;
             continue;
+        }
+        int end = i + 1;
+        QString text = t.text;
+        while (end < m_tokens.size() && !m_tokens.at(end).line_end &&
+               m_tokens.at(end).run == t.run && m_tokens.at(end).line == t.line) {
+            if (m_tokens.at(end).blank_before)
+                text += QLatin1Char(' ');
+            text += m_tokens.at(end++).text;
+        }
+        const Token& last = m_tokens.at(end - 1);
+        i = end;
         const qreal top = area.top() + t.line * lineHeight;
         if (top > exposed.bottom() || top + lineHeight < exposed.top())
             continue;
         const QString& href = m_runs.at(t.run).link;
         painter.setPen(href.isEmpty() ? plain : link);
-        auto st = m_static.find(t.text);
+        auto st = m_static.find(text);
         if (st == m_static.end()) {
-            QStaticText s(t.text);
+            if (m_static.size() > 4000)
+                m_static.clear();
+            QStaticText s(text);
             s.setTextFormat(Qt::PlainText);
             s.prepare(QTransform(), font());
-            st = m_static.insert(t.text, s);
+            st = m_static.insert(text, s);
         }
         const QPointF at(area.left() + t.x, top);
         painter.drawStaticText(at, *st);
         if (href.isEmpty())
             continue;
-        // Underlined as a link, the blank before it too when the same link goes on.
-        qreal from = at.x();
-        if (i > 0 && t.blank_before && m_tokens.at(i - 1).line == t.line &&
-            m_runs.at(m_tokens.at(i - 1).run).link == href)
-            from = area.left() + m_tokens.at(i - 1).x + m_tokens.at(i - 1).width;
         // A filled rectangle: far cheaper to draw than a line with a pen.
         const int y = int(top + fm.ascent() + fm.underlinePos());
-        painter.fillRect(QRect(int(from), y, qMax(1, int(at.x() + t.width - from)),
-                               qMax(1, int(fm.lineWidth()))),
+        painter.fillRect(QRect(int(at.x()), y, qMax(1, int(last.x + last.width - t.x)), underline),
                          link);
     }
 }
