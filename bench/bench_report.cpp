@@ -129,8 +129,8 @@ int main(int argc, char* argv[])
 
     // For a look at both (pages, fonts): BENCH_REPORT_OUT=DIR writes report.pdf and plain.pdf.
     if (const QString out = qEnvironmentVariable("BENCH_REPORT_OUT"); !out.isEmpty()) {
-        for (const auto& [name, bytes] : {std::pair{"report.pdf", Report_Pdf(doc)},
-                                          std::pair{"plain.pdf", Plain_Pdf(doc)}}) {
+        for (const auto& [name, bytes] :
+             {std::pair{"report.pdf", Report_Pdf(doc)}, std::pair{"plain.pdf", Plain_Pdf(doc)}}) {
             QFile f(out + QLatin1Char('/') + QLatin1String(name));
             if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
                 return 1;

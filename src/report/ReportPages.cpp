@@ -8,8 +8,8 @@
 #include <QPageLayout>
 #include <QPagedPaintDevice>
 #include <QPainter>
-#include <QRegularExpression>
 #include <QPdfWriter>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <limits>
@@ -108,17 +108,37 @@ private:
 // (the footers say "Page N / M"): the layout is made once.
 class Page_Script final {
 public:
-    struct Set_Font { QFont font; };
-    struct Set_Pen { QPen pen; };
-    struct Set_Brush { QBrush brush; };
-    struct Set_Brush_Style { Qt::BrushStyle style; }; // the painter treats it apart
-    struct Draw_Rect { QRectF rect; };
-    struct Draw_Line { QPointF from, to; };
-    struct Draw_Text { QRectF rect; int flags; QString text; };
-    struct Footer { QRectF rect; int flags; int page; };
+    struct Set_Font {
+        QFont font;
+    };
+    struct Set_Pen {
+        QPen pen;
+    };
+    struct Set_Brush {
+        QBrush brush;
+    };
+    struct Set_Brush_Style { // the painter treats a style alone apart from a brush
+        Qt::BrushStyle style;
+    };
+    struct Draw_Rect {
+        QRectF rect;
+    };
+    struct Draw_Line {
+        QPointF from, to;
+    };
+    struct Draw_Text {
+        QRectF rect;
+        int flags;
+        QString text;
+    };
+    struct Footer {
+        QRectF rect;
+        int flags;
+        int page;
+    };
     struct New_Page {};
-    using Op = std::variant<Set_Font, Set_Pen, Set_Brush, Set_Brush_Style, Draw_Rect, Draw_Line, Draw_Text,
-                            Footer, New_Page>;
+    using Op = std::variant<Set_Font, Set_Pen, Set_Brush, Set_Brush_Style, Draw_Rect, Draw_Line,
+                            Draw_Text, Footer, New_Page>;
 
     void Add(Op op) { m_ops.push_back(std::move(op)); }
 
@@ -435,8 +455,8 @@ private:
             double y = m_y + mm(1.5);
             const auto line = [&](const Measured_Font& font, const QString& text) {
                 Font(font.Font());
-                Text(QRectF(x + mm(2), y, w - mm(4), lineH * 1.2),
-                     Qt::AlignLeft | Qt::AlignVCenter, text);
+                Text(QRectF(x + mm(2), y, w - mm(4), lineH * 1.2), Qt::AlignLeft | Qt::AlignVCenter,
+                     text);
                 y += lineH * 1.5;
             };
             line(*m_bold, b.headers[i]);
@@ -486,8 +506,8 @@ private:
                 const quint32 to = std::min({box.offset + box.bytes, last, shown});
                 if (box.bytes == 0 || from >= to)
                     continue;
-                const QRectF r(gutter + (from - first) * cellW, m_y + mm(0.5),
-                               (to - from) * cellW, lineH - mm(1));
+                const QRectF r(gutter + (from - first) * cellW, m_y + mm(0.5), (to - from) * cellW,
+                               lineH - mm(1));
                 const bool over = box.offset + box.bytes > b.budget;
                 Pen(QPen(over ? QColor(0xB0, 0, 0) : QColor(0x30, 0x50, 0x80), 0));
                 Brush(i % 2 ? QColor(0xC8, 0xDA, 0xF2) : QColor(0xE2, 0xEC, 0xC8));
@@ -512,8 +532,7 @@ private:
     int m_page = 1;
     double m_dpi = 72;
     double m_width = 0, m_bottom = 0, m_y = 0;
-    std::optional<Measured_Font> m_text, m_small, m_tiny, m_bold, m_small_bold, m_heading,
-        m_title;
+    std::optional<Measured_Font> m_text, m_small, m_tiny, m_bold, m_small_bold, m_heading, m_title;
 };
 
 } // namespace
