@@ -2,6 +2,7 @@
 #include "app/UComon.h"
 #include "compiler/ByteMap.h"
 #include "configurations/SafeFile.h"
+#include "configurations/XmlFile.h"
 #include "language/ULanguage.h"
 #include "report/CommissioningReport.h"
 #include "report/ReportPages.h"
@@ -67,6 +68,7 @@ int Cmd_Report(const QStringList& args, QTextStream& out, QTextStream& err)
         QList<QPair<QString, QByteArray>> contents;
         {
             const Folder_Lock reading(confDir, Folder_Lock::Shared);
+            const Xml_Parse_Once parseOnce; // the byte map and the report read the same files
             // The report compiles the configuration; the byte map is read from that
             // compilation.
             Shared.Conf_Dir = confDir;

@@ -356,9 +356,33 @@ QDomDocument Parse_Xml_Bytes(const QByteArray& bytes, const QString& name)
     return doc;
 }
 
+namespace {
+thread_local Xml_Parse_Once* Parse_Once = nullptr;
+}
+
+Xml_Parse_Once::Xml_Parse_Once() : m_active(Parse_Once == nullptr)
+{
+    if (m_active)
+        Parse_Once = this;
+}
+
+Xml_Parse_Once::~Xml_Parse_Once()
+{
+    if (m_active)
+        Parse_Once = nullptr;
+}
+
 QDomDocument Load_Xml_File(const QString& path, Input_Kind kind)
 {
-    return Parse_Xml_Bytes(Read_Input_File(path, kind), path);
+    if (!Parse_Once)
+        return Parse_Xml_Bytes(Read_Input_File(path, kind), path);
+    const QPair<QString, int> key(path, int(kind));
+    const auto known = Parse_Once->m_trees.constFind(key);
+    if (known != Parse_Once->m_trees.cend())
+        return *known;
+    QDomDocument doc = Parse_Xml_Bytes(Read_Input_File(path, kind), path);
+    Parse_Once->m_trees.insert(key, doc);
+    return doc;
 }
 
 QString Child_Text(const QDomNode& parent, const QString& name, bool* found)

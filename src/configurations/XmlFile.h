@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QDomDocument>
+#include <QHash>
 #include <QString>
 
 #include "configurations/InputLimits.h"
@@ -13,6 +14,24 @@
 // The file is refused before parsing when it is beyond the size of its kind or nested deeper
 // than real files are (see InputLimits.h).
 QDomDocument Load_Xml_File(const QString& path, Input_Kind kind = Input_Kind::Configuration);
+
+// While one lives, Load_Xml_File on this thread reads and parses each file once and hands the
+// same tree to every later reader: an operation that runs several readers over the same files
+// (the report compiles them, checks them and shows them) parses each file once. The trees
+// must only be read. A file that fails is not kept: the next reader gets the same error.
+// An inner one leaves the work to the outermost.
+class Xml_Parse_Once final {
+public:
+    Xml_Parse_Once();
+    ~Xml_Parse_Once();
+    Xml_Parse_Once(const Xml_Parse_Once&) = delete;
+    Xml_Parse_Once& operator=(const Xml_Parse_Once&) = delete;
+
+private:
+    friend QDomDocument Load_Xml_File(const QString& path, Input_Kind kind);
+    bool m_active;
+    QHash<QPair<QString, int>, QDomDocument> m_trees;
+};
 
 // Same for bytes already read; `name` is the file name used in the message.
 QDomDocument Parse_Xml_Bytes(const QByteArray& bytes, const QString& name);

@@ -23,16 +23,19 @@ TFReceive_J1939_Frame::TFReceive_J1939_Frame(QWidget* parent) : Frame_Editor(Rec
     if (auto* buttons =
             qobject_cast<QBoxLayout*>(layout()->itemAt(layout()->count() - 1)->layout()))
         buttons->addWidget(Btn_Bus_Check);
-    Set_Lang();
+    Set_Bus_Check_Texts(); // the editor's own texts are set by Frame_Editor
 }
 
 void TFReceive_J1939_Frame::Set_Lang()
 {
     Frame_Editor::Set_Lang();
-    if (Btn_Bus_Check) {
-        Btn_Bus_Check->setText(Msg(211));
-        Btn_Bus_Check->setToolTip(Msg(244));
-    }
+    Set_Bus_Check_Texts();
+}
+
+void TFReceive_J1939_Frame::Set_Bus_Check_Texts()
+{
+    Btn_Bus_Check->setText(Msg(211));
+    Btn_Bus_Check->setToolTip(Msg(244));
 }
 
 bool TFReceive_J1939_Frame::Add_Row(const Frame_Cells& cells)

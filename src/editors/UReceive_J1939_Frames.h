@@ -21,5 +21,7 @@ public:
     void Btn_Bus_CheckClick();
 
 private:
+    void Set_Bus_Check_Texts();
+
     QPushButton* Btn_Bus_Check = nullptr;
 };

@@ -100,9 +100,12 @@ TFSoftOptions::TFSoftOptions(QWidget* parent) : QDialog(parent)
     PC_Options->setObjectName(QStringLiteral("PC_Options"));
     frame.body->addWidget(PC_Options);
 
+    // Each page goes into the tabs before its controls: moving a filled page under the window's
+    // style sheet gives every control its style a second time.
     // Language tab.
     TS_Language = new QWidget;
     TS_Language->setObjectName(QStringLiteral("TS_Language"));
+    PC_Options->addTab(TS_Language, QString());
     auto* langLayout = new QVBoxLayout(TS_Language);
     L_Sel_Lang = New_Label(TS_Language, "L_Sel_Lang");
     langLayout->addWidget(L_Sel_Lang);
@@ -137,11 +140,11 @@ TFSoftOptions::TFSoftOptions(QWidget* parent) : QDialog(parent)
     pageRow->addWidget(L_Page_Lang, 1);
     pageRow->addWidget(Btn_Next);
     langLayout->addLayout(pageRow);
-    PC_Options->addTab(TS_Language, QString());
 
     // Connection tab.
     TS_Con_Options = new QWidget;
     TS_Con_Options->setObjectName(QStringLiteral("TS_Con_Options"));
+    PC_Options->addTab(TS_Con_Options, QString());
     auto* conLayout = new QVBoxLayout(TS_Con_Options);
     CB_En_Con = New_Check(TS_Con_Options, "CB_En_Con");
     CB_Update = New_Check(TS_Con_Options, "CB_Update");
@@ -158,18 +161,17 @@ TFSoftOptions::TFSoftOptions(QWidget* parent) : QDialog(parent)
     conLayout->addLayout(checkRow);
     conLayout->addWidget(LL_Check_Update);
     conLayout->addStretch(1);
-    PC_Options->addTab(TS_Con_Options, QString());
 
     // Table settings tab.
     TS_Soft_Settings = new QWidget;
     TS_Soft_Settings->setObjectName(QStringLiteral("TS_Soft_Settings"));
+    PC_Options->addTab(TS_Soft_Settings, QString());
     auto* softLayout = new QVBoxLayout(TS_Soft_Settings);
     CB_Soft_Set_Jump_Table = New_Check(TS_Soft_Settings, "CB_Soft_Set_Jump_Table");
     CB_DoubleClick_Auto_Size = New_Check(TS_Soft_Settings, "CB_DoubleClick_Auto_Size");
     softLayout->addWidget(CB_Soft_Set_Jump_Table);
     softLayout->addWidget(CB_DoubleClick_Auto_Size);
     softLayout->addStretch(1);
-    PC_Options->addTab(TS_Soft_Settings, QString());
     PC_Options->setMinimumSize(520, 270);
 
     connect(Btn_Prev, &QPushButton::clicked, this, [this] { Btn_NextClick(Btn_Prev); });

@@ -9,6 +9,7 @@
 #include "configurations/CsvTable.h"
 #include "configurations/SafeFile.h"
 #include "configurations/TextToInt.h"
+#include "configurations/XmlFile.h"
 #include "editors/FrameTables.h"
 #include "language/ULanguage.h"
 #include "report/ReportDetails.h"
@@ -401,6 +402,7 @@ QString File_Sha256(const QString& path)
 Report_Document Make_Report(const QString& confDir, const QDateTime& when,
                             std::optional<int> startWord)
 {
+    const Xml_Parse_Once parseOnce; // compilation, checks and tables read the same files
     Shared.Conf_Dir = confDir;
     Set_Files();
     const Byte_Map map = Compile_Byte_Map();

@@ -8,10 +8,14 @@
 #include <QPageLayout>
 #include <QPagedPaintDevice>
 #include <QPainter>
-#include <QRegularExpression>
 #include <QPdfWriter>
+#include <QRegularExpression>
 
 #include <algorithm>
+#include <limits>
+#include <optional>
+#include <variant>
+#include <vector>
 
 namespace {
 
@@ -27,40 +31,177 @@ QStringList Words(const QString& text)
     return text.split(blank, Qt::SkipEmptyParts);
 }
 
-// Word wrap; a word wider than the room (a path, a hash) is broken anywhere.
-int Wrap_Flags(const QFontMetricsF& fm, const QString& text, double width)
-{
-    for (const QString& word : Words(text))
-        if (fm.horizontalAdvance(word) > width)
-            return Qt::TextWordWrap | Qt::TextWrapAnywhere;
-    return Qt::TextWordWrap;
-}
+// A font with its metrics on the device, and what has been measured in it: the report
+// repeats its texts (a column of "N", the same titles on every page), and a measure is a
+// shaping run each time.
+class Measured_Font final {
+public:
+    Measured_Font(const QFont& font, QPaintDevice* device) : m_font(font), m_fm(font, device) {}
+
+    const QFont& Font() const { return m_font; }
+    const QFontMetricsF& Metrics() const { return m_fm; }
+
+    double Advance(const QString& text) const
+    {
+        const auto known = m_advances.constFind(text);
+        if (known != m_advances.cend())
+            return *known;
+        const double a = m_fm.horizontalAdvance(text);
+        m_advances.insert(text, a);
+        return a;
+    }
+
+    // The widest word of `text`; lower than any width when it has none.
+    double Longest_Word(const QString& text) const
+    {
+        const auto known = m_longestWords.constFind(text);
+        if (known != m_longestWords.cend())
+            return *known;
+        double n = -std::numeric_limits<double>::infinity();
+        for (const QString& word : Words(text))
+            n = std::max(n, Advance(word));
+        m_longestWords.insert(text, n);
+        return n;
+    }
+
+    // Word wrap; a word wider than the room (a path, a hash) is broken anywhere.
+    int Wrap_Flags(const QString& text, double width) const
+    {
+        return Longest_Word(text) > width ? Qt::TextWordWrap | Qt::TextWrapAnywhere
+                                          : Qt::TextWordWrap;
+    }
+
+    double Height(const QString& text, double width, int flags) const
+    {
+        const Box_Key key{text, width, flags};
+        const auto known = m_heights.constFind(key);
+        if (known != m_heights.cend())
+            return *known;
+        const double h = m_fm.boundingRect(QRectF(0, 0, width, 1e7), flags, text).height();
+        m_heights.insert(key, h);
+        return h;
+    }
+
+private:
+    struct Box_Key {
+        QString text;
+        double width;
+        int flags;
+        bool operator==(const Box_Key& o) const
+        {
+            return width == o.width && flags == o.flags && text == o.text;
+        }
+        friend size_t qHash(const Box_Key& k, size_t seed = 0)
+        {
+            return qHashMulti(seed, k.text, k.width, k.flags);
+        }
+    };
+
+    QFont m_font;
+    QFontMetricsF m_fm;
+    mutable QHash<QString, double> m_advances;
+    mutable QHash<QString, double> m_longestWords;
+    mutable QHash<Box_Key, double> m_heights;
+};
+
+// The painter's calls as the layout makes them, replayed once the number of pages is known
+// (the footers say "Page N / M"): the layout is made once.
+class Page_Script final {
+public:
+    struct Set_Font {
+        QFont font;
+    };
+    struct Set_Pen {
+        QPen pen;
+    };
+    struct Set_Brush {
+        QBrush brush;
+    };
+    struct Set_Brush_Style { // the painter treats a style alone apart from a brush
+        Qt::BrushStyle style;
+    };
+    struct Draw_Rect {
+        QRectF rect;
+    };
+    struct Draw_Line {
+        QPointF from, to;
+    };
+    struct Draw_Text {
+        QRectF rect;
+        int flags;
+        QString text;
+    };
+    struct Footer {
+        QRectF rect;
+        int flags;
+        int page;
+    };
+    struct New_Page {};
+    using Op = std::variant<Set_Font, Set_Pen, Set_Brush, Set_Brush_Style, Draw_Rect, Draw_Line,
+                            Draw_Text, Footer, New_Page>;
+
+    void Add(Op op) { m_ops.push_back(std::move(op)); }
+
+    void Play(QPainter& painter, QPagedPaintDevice& device, int pageCount) const
+    {
+        struct Player {
+            QPainter& p;
+            QPagedPaintDevice& device;
+            int pageCount;
+            void operator()(const Set_Font& o) const { p.setFont(o.font); }
+            void operator()(const Set_Pen& o) const { p.setPen(o.pen); }
+            void operator()(const Set_Brush& o) const { p.setBrush(o.brush); }
+            void operator()(const Set_Brush_Style& o) const { p.setBrush(o.style); }
+            void operator()(const Draw_Rect& o) const { p.drawRect(o.rect); }
+            void operator()(const Draw_Line& o) const { p.drawLine(o.from, o.to); }
+            void operator()(const Draw_Text& o) const { p.drawText(o.rect, o.flags, o.text); }
+            void operator()(const Footer& o) const
+            {
+                p.drawText(o.rect, o.flags,
+                           Msg(Msg_Page) + QString::number(o.page) + Msg(Msg_Page_Of) +
+                               QString::number(pageCount));
+            }
+            void operator()(const New_Page&) const { device.newPage(); }
+        };
+        const Player play{painter, device, pageCount};
+        for (const Op& op : m_ops)
+            std::visit(play, op);
+    }
+
+private:
+    std::vector<Op> m_ops;
+};
 
 class Page_Writer final {
 public:
-    Page_Writer(QPagedPaintDevice& device, QPainter* painter, int pageCount)
-        : m_device(device), m_painter(painter), m_pageCount(pageCount)
+    explicit Page_Writer(QPagedPaintDevice& device) : m_device(device)
     {
         m_dpi = device.logicalDpiY();
         const QRectF paint = device.pageLayout().paintRectPixels(m_dpi);
         m_width = paint.width();
         m_bottom = paint.height() - mm(9); // the footer's room
-        m_text.setFamily(QStringLiteral("Sans Serif"));
-        m_text.setPointSizeF(9);
-        m_small = m_text;
-        m_small.setPointSizeF(7.5);
-        m_tiny = m_text;
-        m_tiny.setPointSizeF(5.5);
-        m_bold = m_text;
-        m_bold.setBold(true);
-        m_small_bold = m_small;
-        m_small_bold.setBold(true);
-        m_heading = m_bold;
-        m_heading.setPointSizeF(12);
-        m_title = m_bold;
-        m_title.setPointSizeF(18);
-        if (m_painter)
-            m_painter->setRenderHint(QPainter::Antialiasing);
+        QFont text;
+        text.setFamily(QStringLiteral("Sans Serif"));
+        text.setPointSizeF(9);
+        QFont small = text;
+        small.setPointSizeF(7.5);
+        QFont tiny = text;
+        tiny.setPointSizeF(5.5);
+        QFont bold = text;
+        bold.setBold(true);
+        QFont smallBold = small;
+        smallBold.setBold(true);
+        QFont heading = bold;
+        heading.setPointSizeF(12);
+        QFont title = bold;
+        title.setPointSizeF(18);
+        m_text.emplace(text, &device);
+        m_small.emplace(small, &device);
+        m_tiny.emplace(tiny, &device);
+        m_bold.emplace(bold, &device);
+        m_small_bold.emplace(smallBold, &device);
+        m_heading.emplace(heading, &device);
+        m_title.emplace(title, &device);
     }
 
     double mm(double v) const { return v * m_dpi / 25.4; }
@@ -70,20 +211,20 @@ public:
         using K = Report_Block::Kind;
         switch (b.kind) {
         case K::Title:
-            Text_Line(b.text, m_title, Qt::black, mm(4));
+            Text_Line(b.text, *m_title, Qt::black, mm(4));
             break;
         case K::Heading:
             // A heading never stays alone at the foot of a page.
             if (m_y + mm(22) > m_bottom && m_y > 0)
                 New_Page();
             m_y += mm(3);
-            Text_Line(b.text, m_heading, QColor(0x1F, 0x3A, 0x68), mm(1.5));
+            Text_Line(b.text, *m_heading, QColor(0x1F, 0x3A, 0x68), mm(1.5));
             break;
         case K::Line:
-            Text_Line(b.text, m_text, Qt::black, mm(0.8));
+            Text_Line(b.text, *m_text, Qt::black, mm(0.8));
             break;
         case K::Alert:
-            Text_Line(b.text, m_bold, QColor(0xB0, 0x00, 0x00), mm(0.8));
+            Text_Line(b.text, *m_bold, QColor(0xB0, 0x00, 0x00), mm(0.8));
             break;
         case K::Table:
             Table(b);
@@ -95,89 +236,84 @@ public:
             Signatures(b);
             break;
         case K::Note:
-            Text_Line(b.text, m_small, Qt::darkGray, mm(0.8));
+            Text_Line(b.text, *m_small, Qt::darkGray, mm(0.8));
             break;
         }
     }
 
     void Finish() { Footer(); }
     int Pages() const { return m_page; }
+    const Page_Script& Script() const { return m_script; }
 
 private:
-    QFontMetricsF Metrics(const QFont& f) const { return QFontMetricsF(f, &m_device); }
+    void Font(const QFont& f) { m_script.Add(Page_Script::Set_Font{f}); }
+    void Pen(const QPen& p) { m_script.Add(Page_Script::Set_Pen{p}); }
+    void Brush(const QBrush& b) { m_script.Add(Page_Script::Set_Brush{b}); }
+    void Brush(Qt::BrushStyle s) { m_script.Add(Page_Script::Set_Brush_Style{s}); }
+    void Rect(const QRectF& r) { m_script.Add(Page_Script::Draw_Rect{r}); }
+    void Line(const QPointF& a, const QPointF& b) { m_script.Add(Page_Script::Draw_Line{a, b}); }
+    void Text(const QRectF& r, int flags, const QString& t)
+    {
+        m_script.Add(Page_Script::Draw_Text{r, flags, t});
+    }
 
     void New_Page()
     {
         Footer();
-        if (m_painter)
-            m_device.newPage();
+        m_script.Add(Page_Script::New_Page{});
         ++m_page;
         m_y = 0;
     }
 
     void Footer()
     {
-        if (!m_painter)
-            return;
-        m_painter->setFont(m_small);
-        m_painter->setPen(Qt::darkGray);
-        const QString text = Msg(Msg_Page) + QString::number(m_page) + Msg(Msg_Page_Of) +
-                             QString::number(m_pageCount);
-        m_painter->drawText(QRectF(0, m_bottom + mm(3), m_width, mm(6)),
-                            Qt::AlignRight | Qt::AlignVCenter, text);
+        Font(m_small->Font());
+        Pen(QColor(Qt::darkGray));
+        m_script.Add(Page_Script::Footer{QRectF(0, m_bottom + mm(3), m_width, mm(6)),
+                                         Qt::AlignRight | Qt::AlignVCenter, m_page});
     }
 
-    void Text_Line(const QString& text, const QFont& font, const QColor& colour, double after)
+    void Text_Line(const QString& text, const Measured_Font& font, const QColor& colour,
+                   double after)
     {
-        const QFontMetricsF fm = Metrics(font);
-        const int flags = Wrap_Flags(fm, text, m_width);
-        const QRectF need = fm.boundingRect(QRectF(0, 0, m_width, 1e7), flags, text);
-        if (m_y + need.height() > m_bottom && m_y > 0)
+        const int flags = font.Wrap_Flags(text, m_width);
+        const double height = font.Height(text, m_width, flags);
+        if (m_y + height > m_bottom && m_y > 0)
             New_Page();
-        if (m_painter) {
-            m_painter->setFont(font);
-            m_painter->setPen(colour);
-            m_painter->drawText(QRectF(0, m_y, m_width, need.height()), flags, text);
-        }
-        m_y += need.height() + after;
+        Font(font.Font());
+        Pen(colour);
+        Text(QRectF(0, m_y, m_width, height), flags, text);
+        m_y += height + after;
     }
 
     // Natural widths first; when they do not fit, the widest columns share what is left.
     // The font of a table's titles: as the text, or as the cells when the longest words of
     // the titles would not fit side by side otherwise (German has long ones).
-    QFont Title_Font(const Report_Block& b) const
+    const Measured_Font& Title_Font(const Report_Block& b) const
     {
-        const QFontMetricsF head = Metrics(m_bold);
         double least = 0;
-        for (const QString& title : b.headers) {
-            double n = 0;
-            for (const QString& word : Words(title))
-                n = std::max(n, head.horizontalAdvance(word));
-            least += n + mm(3);
-        }
-        return least <= m_width ? m_bold : m_small_bold;
+        for (const QString& title : b.headers)
+            least += std::max(0.0, m_bold->Longest_Word(title)) + mm(3);
+        return least <= m_width ? *m_bold : *m_small_bold;
     }
 
-    QList<double> Column_Widths(const Report_Block& b, const QFont& titleFont) const
+    QList<double> Column_Widths(const Report_Block& b, const Measured_Font& head) const
     {
-        const QFontMetricsF head = Metrics(titleFont), cell = Metrics(m_small);
+        const Measured_Font& cell = *m_small;
         const double pad = mm(3); // the text's room is the width less mm(2)
         QList<double> w;
         QList<double> title; // the longest word of each title
         QList<double> word;  // ... or of its cells, unless it is a path or a hash
         for (qsizetype c = 0; c < b.headers.size(); ++c) {
-            double n = 0;
-            for (const QString& t : Words(b.headers[c]))
-                n = std::max(n, head.horizontalAdvance(t));
+            double n = std::max(0.0, head.Longest_Word(b.headers[c]));
             title << n + mm(2.2); // the text's room and a hair
             double k = n;
             for (const QStringList& r : b.rows)
-                for (const QString& t : Words(r.value(c)))
-                    k = std::max(k, std::min(cell.horizontalAdvance(t), m_width / 4));
+                k = std::max(k, std::min(cell.Longest_Word(r.value(c)), m_width / 4));
             word << k + mm(2.2);
             for (const QStringList& r : b.rows)
                 for (const QString& line : r.value(c).split(QLatin1Char('\n')))
-                    n = std::max(n, cell.horizontalAdvance(line));
+                    n = std::max(n, cell.Advance(line));
             w << n + pad;
         }
         double sum = 0;
@@ -235,36 +371,41 @@ private:
         return w;
     }
 
-    double Row_Height(const QStringList& cells, const QList<double>& w, const QFont& font) const
+    // A row's cells as they are drawn: each with its wrap, the row's height over all.
+    struct Laid_Row {
+        QList<int> flags;
+        double height = 0;
+    };
+
+    Laid_Row Lay_Row(const QStringList& cells, const QList<double>& w,
+                     const Measured_Font& font) const
     {
-        const QFontMetricsF fm = Metrics(font);
-        double h = fm.height();
-        for (qsizetype c = 0; c < w.size(); ++c)
-            h = std::max(h, fm.boundingRect(QRectF(0, 0, w[c] - mm(2), 1e7),
-                                            Wrap_Flags(fm, cells.value(c), w[c] - mm(2)),
-                                            cells.value(c))
-                                .height());
-        return h + mm(1.2);
+        Laid_Row row;
+        double h = font.Metrics().height();
+        for (qsizetype c = 0; c < w.size(); ++c) {
+            const double room = w[c] - mm(2);
+            const int flags = font.Wrap_Flags(cells.value(c), room);
+            row.flags << flags;
+            h = std::max(h, font.Height(cells.value(c), room, flags));
+        }
+        row.height = h + mm(1.2);
+        return row;
     }
 
-    void Row(const QStringList& cells, const QList<double>& w, const QFont& font, bool header,
-             bool shaded, double h)
+    void Row(const QStringList& cells, const QList<double>& w, const Measured_Font& font,
+             bool header, bool shaded, const Laid_Row& laid)
     {
-        if (!m_painter)
-            return;
-        m_painter->setFont(font);
-        const QFontMetricsF fm = Metrics(font);
+        Font(font.Font());
         double x = 0;
         for (qsizetype c = 0; c < w.size(); ++c) {
-            const QRectF box(x, m_y, w[c], h);
-            m_painter->setPen(QPen(QColor(0xA0, 0xA0, 0xA0), 0));
-            m_painter->setBrush(header   ? QColor(0xDD, 0xE4, 0xF0)
-                                : shaded ? QColor(0xF4, 0xF4, 0xF4)
-                                         : QColor(Qt::white));
-            m_painter->drawRect(box);
-            m_painter->setPen(Qt::black);
-            m_painter->drawText(box.adjusted(mm(1), mm(0.6), -mm(1), 0),
-                                Wrap_Flags(fm, cells.value(c), w[c] - mm(2)), cells.value(c));
+            const QRectF box(x, m_y, w[c], laid.height);
+            Pen(QPen(QColor(0xA0, 0xA0, 0xA0), 0));
+            Brush(header   ? QColor(0xDD, 0xE4, 0xF0)
+                  : shaded ? QColor(0xF4, 0xF4, 0xF4)
+                           : QColor(Qt::white));
+            Rect(box);
+            Pen(QColor(Qt::black));
+            Text(box.adjusted(mm(1), mm(0.6), -mm(1), 0), laid.flags[c], cells.value(c));
             x += w[c];
         }
     }
@@ -272,26 +413,26 @@ private:
     void Table(const Report_Block& b)
     {
         if (b.rows.isEmpty()) {
-            Text_Line(Msg(501), m_text, Qt::black, mm(0.8));
+            Text_Line(Msg(501), *m_text, Qt::black, mm(0.8));
             return;
         }
-        const QFont titleFont = Title_Font(b);
+        const Measured_Font& titleFont = Title_Font(b);
         const QList<double> w = Column_Widths(b, titleFont);
-        const double headH = Row_Height(b.headers, w, titleFont);
+        const Laid_Row head = Lay_Row(b.headers, w, titleFont);
         bool headerShown = false;
         for (qsizetype r = 0; r < b.rows.size(); ++r) {
-            const double h = Row_Height(b.rows[r], w, m_small);
-            if (m_y + (headerShown ? 0 : headH) + h > m_bottom && m_y > 0) {
+            const Laid_Row row = Lay_Row(b.rows[r], w, *m_small);
+            if (m_y + (headerShown ? 0 : head.height) + row.height > m_bottom && m_y > 0) {
                 New_Page();
                 headerShown = false;
             }
             if (!headerShown) {
-                Row(b.headers, w, titleFont, true, false, headH);
-                m_y += headH;
+                Row(b.headers, w, titleFont, true, false, head);
+                m_y += head.height;
                 headerShown = true;
             }
-            Row(b.rows[r], w, m_small, false, r % 2 == 1, h);
-            m_y += h;
+            Row(b.rows[r], w, *m_small, false, r % 2 == 1, row);
+            m_y += row.height;
         }
         m_y += mm(2);
     }
@@ -304,30 +445,29 @@ private:
             New_Page();
         const qsizetype n = std::max<qsizetype>(1, b.headers.size());
         const double w = (m_width - gap * double(n - 1)) / double(n);
-        const QFontMetricsF fm = Metrics(m_text);
-        for (qsizetype i = 0; m_painter && i < b.headers.size(); ++i) {
+        const double lineH = m_text->Metrics().height();
+        for (qsizetype i = 0; i < b.headers.size(); ++i) {
             const double x = double(i) * (w + gap);
-            m_painter->setPen(QPen(QColor(0xA0, 0xA0, 0xA0), 0));
-            m_painter->setBrush(Qt::NoBrush);
-            m_painter->drawRect(QRectF(x, m_y, w, boxH));
-            m_painter->setPen(Qt::black);
+            Pen(QPen(QColor(0xA0, 0xA0, 0xA0), 0));
+            Brush(Qt::NoBrush);
+            Rect(QRectF(x, m_y, w, boxH));
+            Pen(QColor(Qt::black));
             double y = m_y + mm(1.5);
-            const auto line = [&](const QFont& font, const QString& text) {
-                m_painter->setFont(font);
-                m_painter->drawText(QRectF(x + mm(2), y, w - mm(4), fm.height() * 1.2),
-                                    Qt::AlignLeft | Qt::AlignVCenter, text);
-                y += fm.height() * 1.5;
+            const auto line = [&](const Measured_Font& font, const QString& text) {
+                Font(font.Font());
+                Text(QRectF(x + mm(2), y, w - mm(4), lineH * 1.2), Qt::AlignLeft | Qt::AlignVCenter,
+                     text);
+                y += lineH * 1.5;
             };
-            line(m_bold, b.headers[i]);
-            line(m_text, Msg(Msg_Sign_Name) + QStringLiteral(": ")
-                             + b.rows.value(0).value(i));
-            line(m_text, Msg(Msg_Sign_Date) + QStringLiteral(": "));
+            line(*m_bold, b.headers[i]);
+            line(*m_text, Msg(Msg_Sign_Name) + QStringLiteral(": ") + b.rows.value(0).value(i));
+            line(*m_text, Msg(Msg_Sign_Date) + QStringLiteral(": "));
             const double signY = m_y + boxH - mm(6);
-            m_painter->drawLine(QPointF(x + mm(2), signY), QPointF(x + w - mm(2), signY));
-            m_painter->setFont(m_small);
-            m_painter->setPen(Qt::darkGray);
-            m_painter->drawText(QRectF(x + mm(2), signY + mm(0.5), w - mm(4), mm(4)),
-                                Qt::AlignLeft | Qt::AlignTop, Msg(Msg_Signature));
+            Line(QPointF(x + mm(2), signY), QPointF(x + w - mm(2), signY));
+            Font(m_small->Font());
+            Pen(QColor(Qt::darkGray));
+            Text(QRectF(x + mm(2), signY + mm(0.5), w - mm(4), mm(4)), Qt::AlignLeft | Qt::AlignTop,
+                 Msg(Msg_Signature));
         }
         m_y += boxH + mm(3);
     }
@@ -341,49 +481,46 @@ private:
         const double cellW = (m_width - gutter) / Bar_Bytes_Per_Line;
         const double lineH = mm(6);
         // The bar stays on one page when a page can hold it.
-        const double whole = Metrics(m_bold).height() + mm(1) + lines * lineH;
+        const double whole = m_bold->Metrics().height() + mm(1) + lines * lineH;
         if (m_y + whole > m_bottom && m_y > 0 && whole <= m_bottom)
             New_Page();
-        Text_Line(b.text, m_bold, Qt::black, mm(1));
+        Text_Line(b.text, *m_bold, Qt::black, mm(1));
         for (int line = 0; line < lines; ++line) {
             if (m_y + lineH > m_bottom && m_y > 0)
                 New_Page();
             const quint32 first = quint32(line) * Bar_Bytes_Per_Line;
             const quint32 last = first + Bar_Bytes_Per_Line; // exclusive
-            if (m_painter) {
-                m_painter->setFont(m_tiny);
-                m_painter->setPen(Qt::darkGray);
-                m_painter->drawText(QRectF(0, m_y, gutter - mm(1), lineH),
-                                    Qt::AlignRight | Qt::AlignVCenter, QString::number(first));
-                for (quint32 k = first; k < last && k < shown; ++k) {
-                    const QRectF cell(gutter + (k - first) * cellW, m_y, cellW, lineH);
-                    m_painter->setPen(QPen(QColor(0xD0, 0xD0, 0xD0), 0));
-                    m_painter->setBrush(k < b.budget ? QColor(Qt::white) : QColor(0xF6, 0xD0, 0xD0));
-                    m_painter->drawRect(cell);
-                }
-                for (qsizetype i = 0; i < b.boxes.size(); ++i) {
-                    const Report_Bar_Box& box = b.boxes[i];
-                    const quint32 from = std::max(box.offset, first);
-                    const quint32 to = std::min({box.offset + box.bytes, last, shown});
-                    if (box.bytes == 0 || from >= to)
-                        continue;
-                    const QRectF r(gutter + (from - first) * cellW, m_y + mm(0.5),
-                                   (to - from) * cellW, lineH - mm(1));
-                    const bool over = box.offset + box.bytes > b.budget;
-                    m_painter->setPen(QPen(over ? QColor(0xB0, 0, 0) : QColor(0x30, 0x50, 0x80), 0));
-                    m_painter->setBrush(i % 2 ? QColor(0xC8, 0xDA, 0xF2) : QColor(0xE2, 0xEC, 0xC8));
-                    m_painter->drawRect(r);
-                    m_painter->setPen(Qt::black);
-                    const QString label = Metrics(m_tiny).elidedText(
-                        box.label, Qt::ElideRight, r.width() - mm(0.6));
-                    m_painter->drawText(r, Qt::AlignCenter, label);
-                }
-                // The end of what the device holds.
-                if (b.budget >= first && b.budget < last) {
-                    const double x = gutter + (b.budget - first) * cellW;
-                    m_painter->setPen(QPen(QColor(0xB0, 0, 0), mm(0.5)));
-                    m_painter->drawLine(QPointF(x, m_y), QPointF(x, m_y + lineH));
-                }
+            Font(m_tiny->Font());
+            Pen(QColor(Qt::darkGray));
+            Text(QRectF(0, m_y, gutter - mm(1), lineH), Qt::AlignRight | Qt::AlignVCenter,
+                 QString::number(first));
+            for (quint32 k = first; k < last && k < shown; ++k) {
+                const QRectF cell(gutter + (k - first) * cellW, m_y, cellW, lineH);
+                Pen(QPen(QColor(0xD0, 0xD0, 0xD0), 0));
+                Brush(k < b.budget ? QColor(Qt::white) : QColor(0xF6, 0xD0, 0xD0));
+                Rect(cell);
+            }
+            for (qsizetype i = 0; i < b.boxes.size(); ++i) {
+                const Report_Bar_Box& box = b.boxes[i];
+                const quint32 from = std::max(box.offset, first);
+                const quint32 to = std::min({box.offset + box.bytes, last, shown});
+                if (box.bytes == 0 || from >= to)
+                    continue;
+                const QRectF r(gutter + (from - first) * cellW, m_y + mm(0.5), (to - from) * cellW,
+                               lineH - mm(1));
+                const bool over = box.offset + box.bytes > b.budget;
+                Pen(QPen(over ? QColor(0xB0, 0, 0) : QColor(0x30, 0x50, 0x80), 0));
+                Brush(i % 2 ? QColor(0xC8, 0xDA, 0xF2) : QColor(0xE2, 0xEC, 0xC8));
+                Rect(r);
+                Pen(QColor(Qt::black));
+                Text(r, Qt::AlignCenter,
+                     m_tiny->Metrics().elidedText(box.label, Qt::ElideRight, r.width() - mm(0.6)));
+            }
+            // The end of what the device holds.
+            if (b.budget >= first && b.budget < last) {
+                const double x = gutter + (b.budget - first) * cellW;
+                Pen(QPen(QColor(0xB0, 0, 0), mm(0.5)));
+                Line(QPointF(x, m_y), QPointF(x, m_y + lineH));
             }
             m_y += lineH;
         }
@@ -391,29 +528,26 @@ private:
     }
 
     QPagedPaintDevice& m_device;
-    QPainter* m_painter;
-    int m_pageCount;
+    Page_Script m_script;
     int m_page = 1;
     double m_dpi = 72;
     double m_width = 0, m_bottom = 0, m_y = 0;
-    QFont m_text, m_small, m_tiny, m_bold, m_small_bold, m_heading, m_title;
+    std::optional<Measured_Font> m_text, m_small, m_tiny, m_bold, m_small_bold, m_heading, m_title;
 };
 
 } // namespace
 
 int Draw_Report(const Report_Document& doc, QPagedPaintDevice& device)
 {
-    // A first pass without a painter counts the pages for "Page N / M".
-    Page_Writer count(device, nullptr, 0);
+    Page_Writer layout(device);
     for (const Report_Block& b : doc.blocks)
-        count.Block(b);
-    const int pages = count.Pages();
+        layout.Block(b);
+    layout.Finish();
+    const int pages = layout.Pages();
 
     QPainter painter(&device);
-    Page_Writer pass(device, &painter, pages);
-    for (const Report_Block& b : doc.blocks)
-        pass.Block(b);
-    pass.Finish();
+    painter.setRenderHint(QPainter::Antialiasing);
+    layout.Script().Play(painter, device, pages);
     return pages;
 }
 

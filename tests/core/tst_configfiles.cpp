@@ -222,6 +222,42 @@ private Q_SLOTS:
         }
     }
 
+    // Within one operation a file is parsed once: later readers get the first tree, even when
+    // the file changed since; a file that failed fails again with the same text and is read
+    // anew once mended; an inner scope neither ends nor restarts the outer one.
+    void parsed_once_within_an_operation()
+    {
+        Program_Folder folder;
+        const QString path = folder.file("ParGen.xml");
+        const QString broken = folder.file("Send_Frame.xml");
+        folder.write("ParGen.xml", "<Par_Gen><Device_Type>0</Device_Type></Par_Gen>");
+        folder.write("Send_Frame.xml", "<Receive_Frames><row");
+        QString firstError;
+        {
+            const Xml_Parse_Once once;
+            QVERIFY(Is_Device_Without_Ethernet(path));
+            {
+                const Xml_Parse_Once inner;
+                folder.write("ParGen.xml", "<Par_Gen><Device_Type>1</Device_Type></Par_Gen>");
+                QVERIFY(Is_Device_Without_Ethernet(path));
+            }
+            QCOMPARE(Read_ParGen(path).values.Device_Type, QStringLiteral("0"));
+            for (int i = 0; i < 2; ++i) {
+                try {
+                    Read_Send_Frames(broken);
+                    QFAIL("no error");
+                } catch (const App_Error& e) {
+                    if (i == 0)
+                        firstError = e.text();
+                    QCOMPARE(e.text(), firstError);
+                }
+            }
+            folder.write("Send_Frame.xml", "<Receive_Frames><row PGN=\"1\"/></Receive_Frames>");
+            QCOMPARE(Read_Send_Frames(broken).size(), 1);
+        }
+        QVERIFY(!Is_Device_Without_Ethernet(path));
+    }
+
     // The excerpt is the text around the parser's position, in the file's own encoding, on
     // one line; line and column count characters.
     void parse_error_excerpt_data()

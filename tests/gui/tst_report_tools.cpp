@@ -234,6 +234,53 @@ private Q_SLOTS:
             QVERIFY2(pages.contains(QString::fromUtf8(shown)), shown);
     }
 
+    // The layout is made once and the pages drawn from it: every page carries its own number
+    // and the number of pages the writer reports, also when tables run over several pages.
+    void every_page_numbered_of_all()
+    {
+        start_with_configuration();
+        const QString dir = m_env->folder.file(QStringLiteral("PROJECTS/Line 1"));
+        QList<Receive_Frame_Row> receive;
+        QList<Send_Frame_Row> send;
+        for (int i = 0; i < 56; ++i) {
+            receive.append({"0", QString::number(0xFE00 + i), QString::number(i), "N", "0", "8",
+                            "N", "N", "1000",
+                            QStringLiteral("Receive frame %1 with a name that wraps in its cell")
+                                .arg(i + 1)});
+            send.append({"6", "0", QString::number(0xFF00 + i), "128", "8", "N", "Y", "Y", "100",
+                         QStringLiteral("Transmit frame %1").arg(i + 1)});
+        }
+        Write_Receive_Frames(Path_Join(dir, QStringLiteral("Receive_Frame.xml")), receive);
+        Write_Send_Frames(Path_Join(dir, QStringLiteral("Send_Frame.xml")), send);
+        const Report_Document doc = Make_Report(dir, QDateTime(QDate(2026, 1, 1), QTime(12, 0)));
+        const QString pdf = m_env->folder.file(QStringLiteral("pages.pdf"));
+        int pages = 0;
+        {
+            QPdfWriter writer(pdf);
+            writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                             QMarginsF(15, 15, 15, 12), QPageLayout::Millimeter));
+            pages = Draw_Report(doc, writer);
+        }
+        QVERIFY(pages > 3);
+        const Cli_Run text = Run_Program(QStringLiteral("pdftotext"),
+                                         {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        if (text.exitCode != 0)
+            QSKIP("pdftotext (poppler-utils) is not installed");
+        QStringList shown = QString::fromUtf8(text.out).split(QLatin1Char('\f'));
+        if (shown.last().trimmed().isEmpty())
+            shown.removeLast();
+        QCOMPARE(shown.size(), pages);
+        for (int k = 1; k <= pages; ++k) {
+            const QString footer = Msg(504) + QString::number(k) + Msg(505) + QString::number(pages);
+            QVERIFY2(shown[k - 1].contains(footer), qPrintable(footer));
+        }
+        // Rows are where the table put them: the first and the last of each table drawn.
+        const QString all = shown.join(QString());
+        for (const char* cell : {"Receive frame 1 with", "Receive frame 56 with",
+                                 "Transmit frame 1", "Transmit frame 56"})
+            QVERIFY2(all.contains(QLatin1String(cell)), cell);
+    }
+
 private:
     // Answers the details window with m_details and OK; false for any other window.
     bool Accept_Details(QDialog* d)
