@@ -22,6 +22,10 @@ qt=${SW38591_QT_MINGW:-$cache/qt6-mingw}
 toolchains=${SW38591_TOOLCHAINS:-$here/../shared/toolchains}
 build=${BUILD_DIR:-$here/build-windows}
 export WINEPREFIX=${WINEPREFIX:-$cache/wine}
+# Paths below the tree as relative ones: a fresh clone elsewhere (CI) finds ccache's objects.
+export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$here}
+# The test programs' precompiled Qt headers are cached only with these.
+export CCACHE_SLOPPINESS=${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}
 export WINEDEBUG=${WINEDEBUG:--all}
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
 qt_version=6.4.2
@@ -122,8 +126,6 @@ build_qt() {
 # --- build ----------------------------------------------------------------------------------
 stage_build() {
     stage_qt
-    # Paths below the tree as relative ones: a fresh clone elsewhere (CI) finds ccache's objects.
-    export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$here}
     need_packages g++-mingw-w64-x86-64-posix cmake ninja-build qt6-base-dev qt6-base-dev-tools \
         wine64 wine
     cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
