@@ -200,6 +200,26 @@ int Send_Bytes_Used(const QList<Send_Frame_Row>& rows)
     return int(total);
 }
 
+qint64 Receive_Budget_Bytes(const Receive_Frame_Row& r, bool reduced)
+{
+    if (reduced)
+        return -1;
+    const qint64 start = !Blank(r.StartByte) && Text_In_Range(r.StartByte, 0, 1785)
+                             ? Text_To_Int(r.StartByte, -1)
+                             : 0;
+    if (Blank(r.NumBytes))
+        return 8;
+    const qint64 count = Text_To_Int(r.NumBytes, -1);
+    return count >= 1 && count + start <= Frame_Byte_Budget ? count : -1;
+}
+
+qint64 Send_Budget_Bytes(const Send_Frame_Row& r, bool reduced)
+{
+    if (reduced || !Text_In_Range(r.NumByte, 0, Frame_Byte_Budget))
+        return -1;
+    return Text_To_Int(r.NumByte, -1);
+}
+
 int Failure_Column(int message)
 {
     switch (message) {

@@ -37,6 +37,11 @@ QList<Frame_Check_Failure> Every_Send_Failure(const QList<Send_Frame_Row>& rows,
 int Receive_Bytes_Used(const QList<Receive_Frame_Row>& rows);
 int Send_Bytes_Used(const QList<Send_Frame_Row>& rows);
 
+// What a row adds to the total the budget check of Every_*_Failure sums up: the count once it has
+// passed its own check (a refused start byte counts as 0 there); -1 when nothing.
+qint64 Receive_Budget_Bytes(const Receive_Frame_Row& row, bool reduced);
+qint64 Send_Budget_Bytes(const Send_Frame_Row& row, bool reduced);
+
 // The 0-based cell (Row::field) a check's message is about; -1 for another message.
 int Failure_Column(int message);
 

@@ -16,6 +16,7 @@
 #include "language/ULanguage.h"
 #include "widgets/ConfNameLabel.h"
 #include "widgets/FrameGrid.h"
+#include "widgets/LinkList.h"
 
 #include <QFileInfo>
 #include <QAction>
@@ -62,6 +63,10 @@ constexpr int Error = 910, Errors = 911, Row = 912, Warning = 913, Warnings = 91
 void Show_Level(QLabel* label, int used, int limit, bool past)
 {
     const char* level = past ? "past" : used * 10 >= limit * 9 ? "near" : "";
+    // A new style sheet polishes the label again: only when the level changes.
+    if (!label->styleSheet().isEmpty() &&
+        label->property("level").toString() == QLatin1String(level))
+        return;
     label->setProperty("level", QString::fromLatin1(level));
     label->setStyleSheet(past     ? QStringLiteral("QLabel { background: #F4B4B4; color: #6A0010; "
                                                        "font-weight: bold; padding: 1px 4px; }")
@@ -70,25 +75,49 @@ void Show_Level(QLabel* label, int used, int limit, bool past)
                                   : QStringLiteral("QLabel { padding: 1px 4px; }"));
 }
 
-// "3 errors: row 4 PGN, row 9 Num Bytes": each entry a link to its cell ("col:row").
-struct List_Entry {
-    int col;
-    int row;
+// "3 errors: row 4 PGN, row 9 Num Bytes": each entry a link to its cell ("col:row"), as rich
+// text and as the runs the list draws.
+struct List_Text {
+    QString rich;
+    QList<Link_List_Label::Run> runs;
 };
-QString Entry_List(const QList<List_Entry>& entries, int one, int many,
-                   const std::function<QString(int)>& title)
+List_Text Entry_List(const QList<Live_Entry>& entries, int one, int many,
+                     const std::function<QString(int)>& title)
 {
-    QStringList links;
-    for (const List_Entry& e : entries)
-        links << QStringLiteral("<a href=\"%1:%2\">%3</a>")
-                     .arg(e.col)
-                     .arg(e.row)
-                     .arg((Msg(Live_Msg::Row) + QString::number(e.row) + QLatin1Char(' ') +
-                           title(e.col))
-                              .toHtmlEscaped());
-    return (QString::number(entries.size()) + Msg(entries.size() == 1 ? one : many))
-               .toHtmlEscaped() +
-           links.join(QStringLiteral(", "));
+    List_Text out;
+    const QString head = QString::number(entries.size()) + Msg(entries.size() == 1 ? one : many);
+    out.rich = head.toHtmlEscaped();
+    out.runs.append({head, {}});
+    const QString row = Msg(Live_Msg::Row);
+    const QString rowEscaped = row.toHtmlEscaped();
+    // Each column's title once, plain and escaped.
+    QHash<int, std::pair<QString, QString>> titles;
+    out.rich.reserve(out.rich.size() + entries.size() * 64);
+    out.runs.reserve(2 * entries.size() + 1);
+    const QString comma = QStringLiteral(", ");
+    for (int i = 0; i < entries.size(); ++i) {
+        const Live_Entry& e = entries.at(i);
+        auto t = titles.constFind(e.col);
+        if (t == titles.constEnd()) {
+            const QString plain = QLatin1Char(' ') + title(e.col);
+            t = titles.insert(e.col, {plain, plain.toHtmlEscaped()});
+        }
+        const QString r = QString::number(e.row);
+        const QString link = QString::number(e.col) + QLatin1Char(':') + r;
+        if (i > 0) {
+            out.rich += comma;
+            out.runs.append({comma, {}});
+        }
+        out.rich += QLatin1String("<a href=\"");
+        out.rich += link;
+        out.rich += QLatin1String("\">");
+        out.rich += rowEscaped;
+        out.rich += r;
+        out.rich += t->second;
+        out.rich += QLatin1String("</a>");
+        out.runs.append({row + r + t->first, link});
+    }
+    return out;
 }
 
 const std::array<const char*, 6> Button_Names = {"Btn_OK",     "Btn_Cancel",  "Btn_DelRow",
@@ -153,7 +182,7 @@ struct Frame_Batch {
 };
 
 Frame_Editor::Frame_Editor(const Frame_Table_Kind& kind, QWidget* parent)
-    : QDialog(parent), m_kind(kind)
+    : QDialog(parent), m_kind(kind), m_live(kind)
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 6, 6, 6);
@@ -205,7 +234,7 @@ Frame_Editor::Frame_Editor(const Frame_Table_Kind& kind, QWidget* parent)
     status->addStretch(1);
     layout->addLayout(status);
     const auto listLabel = [this](const char* name, const char* colour) {
-        auto* l = new QLabel(this);
+        auto* l = new Link_List_Label(this);
         l->setObjectName(QString::fromLatin1(name));
         l->setWordWrap(true);
         l->setTextFormat(Qt::RichText);
@@ -378,6 +407,8 @@ void Frame_Editor::Set_Lang()
     for (int c = 0; c < Columns; ++c)
         Set_Column_Width(c, c == Mnemonic_Column && Old_Hardware ? m_kind.mnemonic_width_reduced
                                                                  : m_kind.columns[c].width);
+    m_live.Forget_Texts();
+    m_textsChanged = true;
     Update_Checks();
 }
 
@@ -543,82 +574,47 @@ void Frame_Editor::Btn_RedoClick()
 
 void Frame_Editor::Update_Checks()
 {
-    const QList<Frame_Cells> rows = Rows();
-    m_failures = m_kind.cell_checks(rows, Old_Hardware);
-    m_warnings = m_kind.warnings(rows, m_context, Old_Hardware);
-    m_bytesUsed = m_kind.bytes_used(rows);
-
-    QHash<quint32, Cell_Note> notes;
-    QList<List_Entry> errors, warnings;
-    // A cell is named once in its list, however many texts its tooltip carries.
-    const auto listOnce = [&notes](QList<List_Entry>& list, int col, int row) {
-        if (notes.value(Cell_Key(col, row)).tip.isEmpty())
-            list.append({col, row});
-    };
-    const auto addTip = [](Cell_Note& n, const QString& tip) {
-        n.tip += (n.tip.isEmpty() ? QString() : QStringLiteral("\n")) + tip;
-    };
-    const int prefix = m_kind.msg + Frame_Msg::Error_In_Row;
-    for (const Frame_Check_Failure& f : m_failures) {
-        const int col = Failure_Column(f.message) + 1;
-        if (col < 1)
-            continue;
-        listOnce(errors, col, f.row);
-        Cell_Note& n = notes[Cell_Key(col, f.row)];
-        n.mark = Cell_Mark::Error;
-        addTip(n, Check_Failure_Text(prefix, f));
-    }
-    const auto advise = [&](int col, int row, const QString& text) {
-        if (notes.value(Cell_Key(col, row)).mark != Cell_Mark::Error)
-            listOnce(warnings, col, row);
-        Cell_Note& n = notes[Cell_Key(col, row)];
-        if (n.mark == Cell_Mark::None)
-            n.mark = Cell_Mark::Warning;
-        addTip(n, text);
-    };
-    for (const Frame_Warning& w : m_warnings)
-        advise(w.column + 1, w.row, Warning_Text(w));
-    // Rows a save would leave out, marked as soon as they are, not only when OK asks.
-    const QList<int> lost = Frame_Rows_Not_Saved(m_kind, rows);
-    for (int row : lost)
-        advise(m_kind.key_column, row,
-               Msg(m_kind.msg + Frame_Msg::Rows_Not_Saved) + Row_Numbers_Text(lost));
-    // Number cells show their value in the other base; a refused bare hex number how to write it
-    // when written so it would pass, the first of them also under the table, where it is seen
-    // without pointing at the cell.
-    QString hexHint;
-    for (int r = 0; r < rows.size(); ++r)
-        for (int c = 1; c < Columns; ++c) {
-            if (m_kind.columns[c].kind != Cell_Kind::Text || c == Mnemonic_Column)
-                continue;
-            const QString cell = rows.at(r).value(c - 1);
-            if (cell.trimmed().isEmpty())
-                continue;
-            const auto it = notes.constFind(Cell_Key(c, r + 1));
-            QString tip = Number_Tip(cell);
-            if (tip.isEmpty() && it != notes.constEnd() && it->mark == Cell_Mark::Error &&
-                Is_Bare_Hex(cell) &&
-                Frame_Cell_Would_Pass(m_kind, rows, Old_Hardware, r + 1, c,
-                                      QStringLiteral("0x") + cell.trimmed())) {
-                tip = Msg(Live_Msg::Bare_Hex) + cell.trimmed();
-                if (hexHint.isEmpty())
-                    hexHint = tip;
-            }
-            if (tip.isEmpty())
-                continue;
-            addTip(notes[Cell_Key(c, r + 1)], tip);
-        }
-    Add_Field_Notes(rows, notes);
-    sga->Model()->Set_Notes(notes);
+    for (int row : m_live.Update(sga->Model()->Data_Rows()))
+        sga->Model()->Set_Row_Notes(row, m_live.Notes(row));
+    m_failures = m_live.Failures();
+    m_warnings = m_live.Warnings();
+    m_bytesUsed = m_live.Bytes_Used();
     L_Own_Address->setVisible(Own_Address_Unset(m_context, Old_Hardware));
 
+    // A list is laid out again only when its text changed: a long one costs far more than all
+    // the checks.
+    bool listsChanged = false;
+    const auto showList = [&](Link_List_Label* label, QScrollArea* area, const List_Text& text,
+                              bool shown) {
+        if (label->text() != text.rich) {
+            label->Set_List(text.runs, text.rich);
+            listsChanged = true;
+        }
+        if (area->isHidden() == shown) {
+            area->setVisible(shown);
+            listsChanged = true;
+        }
+    };
     const auto title = [this](int col) { return sga->Cell(col, 0); };
-    L_Errors->setText(
-        Entry_List(errors, Live_Msg::Error, Live_Msg::Errors, title) +
-        (hexHint.isEmpty() ? QString() : QStringLiteral("<br>") + hexHint.toHtmlEscaped()));
-    m_errorArea->setVisible(!errors.isEmpty());
-    L_Warnings->setText(Entry_List(warnings, Live_Msg::Warning, Live_Msg::Warnings, title));
-    m_warningArea->setVisible(!warnings.isEmpty());
+    if (m_textsChanged || m_live.Error_Entries() != m_errorEntries ||
+        m_live.Hex_Hint() != m_hexHint) {
+        m_errorEntries = m_live.Error_Entries();
+        m_hexHint = m_live.Hex_Hint();
+        List_Text text = Entry_List(m_errorEntries, Live_Msg::Error, Live_Msg::Errors, title);
+        if (!m_hexHint.isEmpty()) {
+            text.rich += QStringLiteral("<br>") + m_hexHint.toHtmlEscaped();
+            text.runs.append({QStringLiteral("\n"), {}});
+            text.runs.append({m_hexHint, {}});
+        }
+        showList(L_Errors, m_errorArea, text, !m_errorEntries.isEmpty());
+    }
+    if (m_textsChanged || m_live.Warning_Entries() != m_warningEntries) {
+        m_warningEntries = m_live.Warning_Entries();
+        showList(L_Warnings, m_warningArea,
+                 Entry_List(m_warningEntries, Live_Msg::Warning, Live_Msg::Warnings, title),
+                 !m_warningEntries.isEmpty());
+    }
+    m_textsChanged = false;
 
     // The reduced table has no byte budget: its checks leave the hidden counts alone.
     L_Bytes->setText(Msg(Live_Msg::Bytes_Used) + QString::number(m_bytesUsed) + Msg(Live_Msg::Of) +
@@ -626,64 +622,14 @@ void Frame_Editor::Update_Checks()
     Show_Level(L_Bytes, m_bytesUsed, Frame_Byte_Budget, m_bytesUsed > Frame_Byte_Budget);
     L_Bytes->setVisible(!Old_Hardware);
     const int capacity = sga->Row_Count() - 1;
-    int used = 0;
-    while (used < rows.size() && !rows.at(used).value(m_kind.key_column - 1).trimmed().isEmpty())
-        ++used;
+    const int used = m_live.Rows_Used();
     L_Rows->setText(Msg(Live_Msg::Rows) + QString::number(used) + Msg(Live_Msg::Of) +
                     QString::number(capacity));
     // Past the limit: the file held rows this table cannot keep.
     Show_Level(L_Rows, used, capacity, m_fileRows > capacity);
-    Fit_Lists();
+    if (listsChanged)
+        Fit_Lists();
     Update_Title();
-}
-
-void Frame_Editor::Add_Field_Notes(const QList<Frame_Cells>& rows,
-                                   QHash<quint32, Cell_Note>& notes) const
-{
-    // The fields belong to the rows as stored: up to the first row edited since, whose own
-    // offset and those after it may have moved.
-    int unchanged = 0;
-    while (unchanged < rows.size() && unchanged < m_loaded.size() &&
-           rows.at(unchanged) == m_loaded.at(unchanged))
-        ++unchanged;
-    const bool receive = m_kind.file_path == &Shared_State::File_Receive_Frame;
-    const int bytesColumn = receive ? 6 : 5;
-    for (const Field& f : m_fields) {
-        if (f.row > unchanged)
-            continue;
-        Cell_Note& n = notes[Cell_Key(Mnemonic_Column, f.row)];
-        QString line = QStringLiteral("%1: %2 %3.%4, %5 %6, %7")
-                           .arg(f.name, Msg(482))
-                           .arg(f.Area_Byte())
-                           .arg(f.Area_Bit())
-                           .arg(f.format.length)
-                           .arg(Msg(549), Byte_Order_Name(f.format) + QLatin1Char(' ') +
-                                              Kind_Name(f.format));
-        if (f.format.factor != 1 || f.format.offset != 0)
-            line += QStringLiteral(", x%1 %2%3")
-                        .arg(Number_Text(f.format.factor),
-                             f.format.offset < 0 ? QStringLiteral("-") : QStringLiteral("+"),
-                             Number_Text(std::abs(f.format.offset)));
-        if (!f.unit.isEmpty())
-            line += QStringLiteral(" ") + f.unit;
-        if (f.spn)
-            line += QStringLiteral(", SPN %1").arg(*f.spn);
-        n.tip += (n.tip.isEmpty() ? QString() : QStringLiteral("\n")) + line;
-        if (!f.cut)
-            continue;
-        // A J1939 advice, never an error: the row keeps only part of the signal.
-        Cell_Note& cut = notes[Cell_Key(bytesColumn, f.row)];
-        if (cut.mark == Cell_Mark::None)
-            cut.mark = Cell_Mark::Warning;
-        cut.tip += (cut.tip.isEmpty() ? QString() : QStringLiteral("\n")) +
-                   Msg(570)
-                       .arg(f.row)
-                       .arg(f.kept.first)
-                       .arg(f.kept.last)
-                       .arg(f.name)
-                       .arg(f.span.first)
-                       .arg(f.span.last);
-    }
 }
 
 void Frame_Editor::Fit_Lists()
@@ -794,6 +740,7 @@ void Frame_Editor::FormShow()
     m_loaded = Rows();
     m_recorded = m_loaded;
     m_fileRows = content.file_rows;
+    m_live.Reset(m_context, Old_Hardware, m_fields, m_loaded);
     sga->Set_Current(1, 1);
     sga->setFocus();
 }
@@ -872,10 +819,7 @@ Frame_Cells Frame_Editor::Row(int row) const
 
 QList<Frame_Cells> Frame_Editor::Rows() const
 {
-    QList<Frame_Cells> rows;
-    for (int r = 1; r < sga->Row_Count(); ++r)
-        rows.append(Row(r));
-    return rows;
+    return sga->Model()->Data_Rows();
 }
 
 bool Frame_Editor::Controllo_dati()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "configurations/SafeFile.h"
+#include "editors/FrameLive.h"
 #include "editors/FrameTables.h"
 #include "signals/FieldMap.h"
 #include "widgets/FrameGrid.h"
@@ -12,6 +13,7 @@
 
 class Frame_Grid;
 class QLabel;
+class Link_List_Label;
 class QPushButton;
 class QAction;
 class QKeyEvent;
@@ -98,8 +100,6 @@ private:
     void Update_Title();
     // Each list as high as its lines, at most three; past that it scrolls.
     void Fit_Lists();
-    // Each row's fields in its Mnemonic cell's tooltip; a cut field as advice on its byte count.
-    void Add_Field_Notes(const QList<Frame_Cells>& rows, QHash<quint32, Cell_Note>& notes) const;
     void Cell_Changed();
     // Puts a change since the last one on the undo stack.
     void Record_Change();
@@ -122,8 +122,8 @@ private:
     QLabel* L_SW_Code = nullptr;
     QLabel* L_SW_Desc = nullptr;
     std::array<QPushButton*, 6> m_buttons{};
-    QLabel* L_Errors = nullptr;
-    QLabel* L_Warnings = nullptr;
+    Link_List_Label* L_Errors = nullptr;
+    Link_List_Label* L_Warnings = nullptr;
     QLabel* L_Own_Address = nullptr; // once for the table, not on every row it concerns
     QScrollArea* m_errorArea = nullptr;
     QScrollArea* m_warningArea = nullptr;
@@ -135,6 +135,12 @@ private:
     QList<Frame_Check_Failure> m_failures;
     QList<Frame_Warning> m_warnings;
     int m_bytesUsed = 0;
+    Frame_Live_Checks m_live;
+    // What the lists under the table show, to lay them out only when it changes.
+    QList<Live_Entry> m_errorEntries;
+    QList<Live_Entry> m_warningEntries;
+    QString m_hexHint;
+    bool m_textsChanged = true;
     // Row routines and loads change many cells; the checks run once they are done.
     int m_batch = 0;
     QUndoStack* m_undo = nullptr;

@@ -2,6 +2,8 @@
 
 #include "language/ULanguage.h"
 
+#include <type_traits>
+
 namespace {
 
 template <typename Row> Row Row_From_Cells(const Frame_Cells& cells)
@@ -32,6 +34,30 @@ template <typename Row> QList<Frame_Cells> Cells_From_Rows(const QList<Row>& row
         out.append(cells);
     }
     return out;
+}
+
+template <typename Row>
+Frame_Row_Results Row_Results(const Frame_Cells& cells, const Frame_Context& context,
+                              bool reduced)
+{
+    const QList<Row> one{Row_From_Cells<Row>(cells)};
+    Frame_Row_Results r;
+    if constexpr (std::is_same_v<Row, Receive_Frame_Row>) {
+        for (const Frame_Check_Failure& f : Every_Receive_Failure(one, reduced))
+            r.failed.append(f.message);
+        r.budget_bytes = Receive_Budget_Bytes(one.first(), reduced);
+        r.bytes_used = Receive_Bytes_Used(one);
+        r.advice = Receive_Warnings(one, context, reduced);
+        r.identity = Receive_Identity(one.first(), context);
+    } else {
+        for (const Frame_Check_Failure& f : Every_Send_Failure(one, reduced))
+            r.failed.append(f.message);
+        r.budget_bytes = Send_Budget_Bytes(one.first(), reduced);
+        r.bytes_used = Send_Bytes_Used(one);
+        r.advice = Send_Warnings(one, context, reduced);
+        r.identity = Send_Identity(one.first());
+    }
+    return r;
 }
 
 using K = Cell_Kind;
@@ -82,6 +108,9 @@ const Frame_Table_Kind Receive_Table = {
     [](const QList<Frame_Cells>& rows, bool reduced) {
         return Every_Receive_Failure(Rows_From_Cells<Receive_Frame_Row>(rows), reduced);
     },
+    &Row_Results<Receive_Frame_Row>,
+    641,
+    1,
 };
 
 const Frame_Table_Kind Send_Table = {
@@ -124,6 +153,9 @@ const Frame_Table_Kind Send_Table = {
     [](const QList<Frame_Cells>& rows, bool reduced) {
         return Every_Send_Failure(Rows_From_Cells<Send_Frame_Row>(rows), reduced);
     },
+    &Row_Results<Send_Frame_Row>,
+    741,
+    2,
 };
 
 int Frame_Row_Count(bool reduced)
@@ -198,6 +230,8 @@ bool Same_Frame_Rows(const Frame_Table_Kind& kind, const QList<Frame_Cells>& a,
         return false;
     const auto unset = [](const QString& t) { return t.isEmpty() || t == QLatin1String("N"); };
     for (int r = 0; r < a.size(); ++r) {
+        if (a.at(r) == b.at(r)) // at once for a row list both share
+            continue;
         for (int c = 1; c < int(kind.columns.size()); ++c) {
             const QString x = a.at(r).value(c - 1), y = b.at(r).value(c - 1);
             if (x != y && !(kind.columns[c].kind == Cell_Kind::Check_Box && unset(x) && unset(y)))

@@ -25,6 +25,16 @@ struct Frame_Column {
 // The ten data cells of a row, column 1 first, as the table holds them.
 using Frame_Cells = QStringList;
 
+// What a row says on its own, the rows above left out: its failing checks but the budget check,
+// its advice but duplicates. The rest comes from these of every row (Frame_Live_Checks).
+struct Frame_Row_Results {
+    QList<int> failed;           // messages of Every_*_Failure for the row, in order
+    qint64 budget_bytes = -1;    // what the row adds to the budget check's total; -1: nothing
+    int bytes_used = 0;          // what the row adds to the count under the table
+    QList<Frame_Warning> advice; // as for a table of this row alone (row 1)
+    std::optional<quint64> identity;
+};
+
 // Everything that differs between the receive and the transmit table.
 struct Frame_Table_Kind {
     // Caption message; the window's other texts follow it at fixed offsets (Frame_Msg).
@@ -46,6 +56,10 @@ struct Frame_Table_Kind {
     int (*bytes_used)(const QList<Frame_Cells>& rows);
     // Every failing check of every row (each failing cell).
     QList<Frame_Check_Failure> (*cell_checks)(const QList<Frame_Cells>& rows, bool reduced);
+    Frame_Row_Results (*row_results)(const Frame_Cells& cells, const Frame_Context& context,
+                                     bool reduced);
+    int budget_message;   // the check of the byte total, which depends on the rows above
+    int duplicate_column; // 0-based cell of the duplicate advice
 };
 
 // Offsets of the texts of a frame window from its caption message.

@@ -107,11 +107,8 @@ QList<Frame_Warning> Receive_Warnings(const QList<Receive_Frame_Row>& rows,
         if (sa && *sa == context.own_address && !context.peer_to_peer &&
             Own_Address_Per_Row(context, reduced))
             out.append({row, Rx::SA, Warning_Msg::Own_Address_Received, {}});
-        if (pgn && dataPage) {
-            // Under peer-to-peer the device does not look at the source address.
-            seen.Look(Identity_Key(*dataPage, *pgn, context.peer_to_peer ? std::nullopt : sa), row,
-                      Rx::PGN, out);
-        }
+        if (const auto identity = Receive_Identity(r, context))
+            seen.Look(*identity, row, Rx::PGN, out);
         if (!reduced && r.TransportProtocol != QLatin1String("Y")) {
             const qint64 start = Blank(r.StartByte) ? 0 : Text_To_Int(r.StartByte, 0);
             const qint64 count = Blank(r.NumBytes) ? 8 : Text_To_Int(r.NumBytes, 0);
@@ -147,12 +144,32 @@ QList<Frame_Warning> Send_Warnings(const QList<Send_Frame_Row>& rows, const Fram
         if (sa && *sa != context.own_address && Own_Address_Per_Row(context, reduced))
             out.append({row, Tx::SA, Warning_Msg::Not_Own_Address_Sent,
                         QString::number(context.own_address)});
-        if (pgn && dataPage)
-            seen.Look(Identity_Key(*dataPage, *pgn, sa), row, Tx::PGN, out);
+        if (const auto identity = Send_Identity(r))
+            seen.Look(*identity, row, Tx::PGN, out);
         if (pgn && dataPage == 0 && Is_Network_Management_Pgn(*pgn))
             out.append({row, Tx::PGN, Warning_Msg::Network_Management, {}});
     }
     return out;
+}
+
+std::optional<quint64> Receive_Identity(const Receive_Frame_Row& r, const Frame_Context& context)
+{
+    const auto pgn = In_Range(r.PGN, 0, 65535);
+    const auto dataPage = In_Range(r.DataPage, 0, 1);
+    if (!pgn || !dataPage)
+        return std::nullopt;
+    // Under peer-to-peer the device does not look at the source address.
+    return Identity_Key(*dataPage, *pgn,
+                        context.peer_to_peer ? std::nullopt : In_Range(r.SA, 0, 255));
+}
+
+std::optional<quint64> Send_Identity(const Send_Frame_Row& r)
+{
+    const auto pgn = In_Range(r.PGN, 0, 65535);
+    const auto dataPage = In_Range(r.DataPage, 0, 1);
+    if (!pgn || !dataPage)
+        return std::nullopt;
+    return Identity_Key(*dataPage, *pgn, In_Range(r.SA, 0, 255));
 }
 
 QString Warning_Text(const Frame_Warning& w)

@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 // J1939 advice on the frame tables: things the device accepts silently but that are almost
 // always mistakes. Never blocks saving or compiling.
 
@@ -35,6 +37,11 @@ QList<Frame_Warning> Send_Warnings(const QList<Send_Frame_Row>& rows, const Fram
                                    bool reduced);
 
 QString Warning_Text(const Frame_Warning& w);
+
+// A row's frame as the device tells frames apart, for the duplicate advice; none when its numbers
+// cannot say it.
+std::optional<quint64> Receive_Identity(const Receive_Frame_Row& row, const Frame_Context& context);
+std::optional<quint64> Send_Identity(const Send_Frame_Row& row);
 
 // The own address is set only in the full layout; the reduced one neither shows nor uses it,
 // so no advice there names it. In the full layout 0 is the stored default and an engine's usual

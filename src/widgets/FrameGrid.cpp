@@ -61,7 +61,8 @@ QIcon Mark_Icon(Cell_Mark mark)
 void Frame_Grid_Model::Reset(int tableRows, int columns)
 {
     const int rows = qMax(0, tableRows - 1);
-    m_notes.clear();
+    const int dataColumns = qMax(0, columns - 1);
+    m_notes = QList<QList<Cell_Note>>(rows);
     if (columns != columnCount()) {
         // Only when the grid is set up: a full reset also forgets the view's column widths.
         beginResetModel();
@@ -69,21 +70,25 @@ void Frame_Grid_Model::Reset(int tableRows, int columns)
         m_kinds.resize(columns, Cell_Kind::Text);
         m_colours.resize(columns);
         m_hidden.resize(columns, false);
-        m_rows = QList<QStringList>(rows, QStringList(columns));
+        m_rows = QList<QStringList>(rows, QStringList(dataColumns));
+        m_numbers = QStringList(rows);
         endResetModel();
         return;
     }
     if (rows < m_rows.size()) {
         beginRemoveRows({}, rows, int(m_rows.size()) - 1);
         m_rows.resize(rows);
+        m_numbers.resize(rows);
         endRemoveRows();
     } else if (rows > m_rows.size()) {
         beginInsertRows({}, int(m_rows.size()), rows - 1);
-        m_rows.resize(rows, QStringList(columns));
+        m_rows.resize(rows, QStringList(dataColumns));
+        m_numbers.resize(rows);
         endInsertRows();
     }
     for (QStringList& r : m_rows)
-        r = QStringList(columns);
+        r = QStringList(dataColumns);
+    m_numbers = QStringList(rows);
     if (rows > 0) {
         Q_EMIT dataChanged(index(0, 0), index(rows - 1, columns - 1));
         Q_EMIT headerDataChanged(Qt::Vertical, 0, rows - 1);
@@ -94,7 +99,9 @@ QString Frame_Grid_Model::Cell(int col, int row) const
 {
     if (row == 0)
         return m_headers.value(col);
-    return m_rows.value(row - 1).value(col);
+    if (col == 0)
+        return m_numbers.value(row - 1);
+    return m_rows.value(row - 1).value(col - 1);
 }
 
 void Frame_Grid_Model::Set_Cell(int col, int row, const QString& text)
@@ -108,9 +115,13 @@ void Frame_Grid_Model::Set_Cell(int col, int row, const QString& text)
     }
     if (row < 1 || row > m_rows.size())
         return;
-    if (m_rows[row - 1][col] == text)
+    // Compared before writing: a write access would unshare the row list even for the same text.
+    if (Cell(col, row) == text)
         return;
-    m_rows[row - 1][col] = text;
+    if (col == 0)
+        m_numbers[row - 1] = text;
+    else
+        m_rows[row - 1][col - 1] = text;
     const QModelIndex i = index(row - 1, col);
     Q_EMIT dataChanged(i, i);
     if (col == 0)
@@ -119,20 +130,19 @@ void Frame_Grid_Model::Set_Cell(int col, int row, const QString& text)
         Q_EMIT Cell_Changed(col, row);
 }
 
-void Frame_Grid_Model::Set_Notes(const QHash<quint32, Cell_Note>& notes)
+void Frame_Grid_Model::Set_Row_Notes(int row, const QList<Cell_Note>& notes)
 {
-    QList<quint32> changed;
-    for (auto it = m_notes.cbegin(); it != m_notes.cend(); ++it)
-        if (notes.value(it.key()) != it.value())
-            changed.append(it.key());
-    for (auto it = notes.cbegin(); it != notes.cend(); ++it)
-        if (!m_notes.contains(it.key()))
-            changed.append(it.key());
-    m_notes = notes;
-    for (quint32 key : changed) {
-        const QModelIndex i = index(int(key >> 8) - 1, int(key & 0xFF));
-        Q_EMIT dataChanged(i, i, {Qt::BackgroundRole, Qt::DecorationRole, Qt::ToolTipRole});
-    }
+    if (row < 1 || row > m_notes.size())
+        return;
+    QList<Cell_Note>& kept = m_notes[row - 1];
+    const QList<Cell_Note> old = kept;
+    kept = notes;
+    const int columns = int(qMax(old.size(), notes.size()));
+    for (int c = 0; c < columns; ++c)
+        if (old.value(c) != notes.value(c)) {
+            const QModelIndex i = index(row - 1, c);
+            Q_EMIT dataChanged(i, i, {Qt::BackgroundRole, Qt::DecorationRole, Qt::ToolTipRole});
+        }
 }
 
 void Frame_Grid_Model::Set_Kind(int col, Cell_Kind kind)
@@ -180,7 +190,8 @@ QVariant Frame_Grid_Model::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid())
         return {};
-    const QString& text = m_rows.at(index.row()).at(index.column());
+    const QString& text = index.column() == 0 ? m_numbers.at(index.row())
+                                              : m_rows.at(index.row()).at(index.column() - 1);
     const Cell_Kind kind = Kind(index.column());
     switch (role) {
     case Qt::DisplayRole:
@@ -263,7 +274,7 @@ QVariant Frame_Grid_Model::headerData(int section, Qt::Orientation orientation, 
         if (section < 0 || section >= rowCount())
             return {};
         if (role == Qt::DisplayRole)
-            return m_rows.at(section).at(0);
+            return m_numbers.at(section);
         if (role == Qt::TextAlignmentRole)
             return int(Qt::AlignCenter);
         return {};

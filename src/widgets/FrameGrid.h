@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editors/CellNote.h"
 #include "editors/TableHelpers.h"
 
 #include <QAbstractTableModel>
@@ -11,20 +12,6 @@
 #include <QTableView>
 
 #include <functional>
-
-// What the live checks say of one cell: an error outranks a warning in colour and icon; the
-// tooltip carries every text.
-enum class Cell_Mark { None, Warning, Error };
-struct Cell_Note {
-    Cell_Mark mark = Cell_Mark::None;
-    QString tip;
-    bool operator==(const Cell_Note&) const = default;
-};
-// Key of a data cell: table column and table row.
-inline quint32 Cell_Key(int col, int row)
-{
-    return quint32(row) << 8 | quint32(col);
-}
 
 // Rows of texts. Table row 0 is the header (the horizontal header of the view); table row r > 0
 // is model row r - 1. Column 0 holds the row numbers, shown as the vertical header. Check-box cells
@@ -51,9 +38,13 @@ public:
     void Set_Hints(const QStringList& hints);
     // 1-based position of a data column among the shown data columns; 0 for column 0.
     int Shown_Data_Position(int col) const;
-    // Replaces every cell's note; repaints only the cells whose note changed.
-    void Set_Notes(const QHash<quint32, Cell_Note>& notes);
-    Cell_Note Note(int col, int row) const { return m_notes.value(Cell_Key(col, row)); }
+    // Replaces the notes of a table row (by table column); repaints only the cells whose note
+    // changed.
+    void Set_Row_Notes(int row, const QList<Cell_Note>& notes);
+    Cell_Note Note(int col, int row) const { return m_notes.value(row - 1).value(col); }
+    // The data cells of every data row (columns 1 on), shared, not copied: a row list no edit
+    // touched stays the same list, which is how the live checks tell the rows an edit changed.
+    const QList<QStringList>& Data_Rows() const { return m_rows; }
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -67,9 +58,10 @@ Q_SIGNALS:
     void Cell_Changed(int col, int row);
 
 private:
-    QHash<quint32, Cell_Note> m_notes;
+    QList<QList<Cell_Note>> m_notes; // per data row, by table column
     QStringList m_headers;
-    QList<QStringList> m_rows;
+    QList<QStringList> m_rows; // data cells, table column c at c - 1
+    QStringList m_numbers;     // column 0
     QList<Cell_Kind> m_kinds;
     QList<QColor> m_colours;
     QList<bool> m_hidden;

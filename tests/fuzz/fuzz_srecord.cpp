@@ -3,6 +3,8 @@
 #include "FuzzSupport.h"
 
 #include "app/UComon.h"
+#include "compiler/BankDump.h"
+#include "compiler/USaveBincc.h"
 #include "update/SxComposer.h"
 
 #include <QDir>
@@ -19,6 +21,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             b1[i] = char(i * 7);
         for (int i = 0; i < b2.size(); ++i)
             b2[i] = char(i * 13 + 1);
+        // A header the composer accepts: with a faulty one it stops before reading the
+        // firmware, and the firmware reader would never be reached.
+        Config_Image.Image_Header = Header_Defaults();
+        Config_Image.Image_Header.Image_Load_Address = Image_Load_Address_Value;
+        Config_Image.Image_Header.Second_Address = Second_Address_Value;
+        Put_Header(Config_Image_Data::Frames_Size, reinterpret_cast<quint8*>(b2.data()),
+                   Config_Image_Data::Bank2_Size - 1);
+        FUZZ_CHECK(Bank_Faults(b2).isEmpty());
         Fuzz_File(QStringLiteral("bin/bank1.bin"), b1);
         Fuzz_File(QStringLiteral("bin/bank2.bin"), b2);
         return true;
