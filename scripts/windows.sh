@@ -3,7 +3,7 @@
 # MinGW-w64, the project cross-built against it, the tests run under Wine, the ZIP and the NSIS
 # installer made and tried under Wine, screenshots of the windows under Wine.
 #
-# Usage: bash scripts/windows.sh STAGE...      stages: qt build test package shots all
+# Usage: bash scripts/windows.sh STAGE... [-- CTEST ARGUMENTS]   stages: qt build test package shots all
 # Each stage does what the ones before it need when that is missing, and can be run again.
 #
 # Environment:
@@ -22,6 +22,10 @@ qt=${SW38591_QT_MINGW:-$cache/qt6-mingw}
 toolchains=${SW38591_TOOLCHAINS:-$here/../shared/toolchains}
 build=${BUILD_DIR:-$here/build-windows}
 export WINEPREFIX=${WINEPREFIX:-$cache/wine}
+# Paths below the tree as relative ones: a fresh clone elsewhere (CI) finds ccache's objects.
+export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$here}
+# The test programs' precompiled Qt headers are cached only with these.
+export CCACHE_SLOPPINESS=${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}
 export WINEDEBUG=${WINEDEBUG:--all}
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
 qt_version=6.4.2
@@ -48,6 +52,7 @@ need_packages() {
 stage_qt() {
     if [[ -f $qt/lib/cmake/Qt6/Qt6Config.cmake ]]; then
         say "Qt for Windows: $qt"
+        qt_translations
         return
     fi
     need_packages g++-mingw-w64-x86-64-posix mingw-w64-tools cmake ninja-build xz-utils \
@@ -65,6 +70,20 @@ stage_qt() {
     else
         build_qt
     fi
+    qt_translations
+}
+
+# Qt's own texts (standard buttons, the file dialog) in the shipped languages: the catalogues
+# are the same files on every system, and qt6-base's source has none, so Debian's of the same
+# Qt version go where the install rules and the tests look.
+qt_translations() {
+    local lang
+    for lang in de es fr it; do
+        [[ -f $qt/translations/qtbase_$lang.qm ]] && continue
+        need_packages qt6-translations-l10n
+        mkdir -p "$qt/translations"
+        cp "/usr/share/qt6/translations/qtbase_$lang.qm" "$qt/translations/"
+    done
 }
 
 # Qt's own sources as Debian ships them, cross-built for MinGW (about half an hour on two
@@ -107,8 +126,6 @@ build_qt() {
 # --- build ----------------------------------------------------------------------------------
 stage_build() {
     stage_qt
-    # Paths below the tree as relative ones: a fresh clone elsewhere (CI) finds ccache's objects.
-    export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$here}
     need_packages g++-mingw-w64-x86-64-posix cmake ninja-build qt6-base-dev qt6-base-dev-tools \
         wine64 wine
     cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
@@ -118,12 +135,29 @@ stage_build() {
     cmake --build "$build" -j"$(nproc)"
 }
 
+# The build as it stands, made or brought up to date.
+ensure_build() {
+    if [[ -f $build/build.ninja ]]; then
+        stage_qt
+        cmake --build "$build" -j"$(nproc)"
+    else
+        stage_build
+    fi
+}
+
 # --- Wine -----------------------------------------------------------------------------------
 # Z:\... for a path of this machine.
 winpath() { printf 'Z:%s' "${1//\//\\}"; }
 
 xvfb_pid=
 start_display() {
+    open_display
+    # Wine's own services start with the first program and inherit its output: started by a
+    # test, they would hold ctest's pipe open until the wineserver ends, and that test would
+    # time out after it has finished.
+    wine cmd.exe /c exit >/dev/null 2>&1 </dev/null || true
+}
+open_display() {
     if [[ -n ${SW38591_DISPLAY:-} ]]; then
         export DISPLAY=$SW38591_DISPLAY
         return
@@ -171,8 +205,7 @@ wine_environment() {
 
 # --- test -----------------------------------------------------------------------------------
 stage_test() {
-    [[ -f $build/build.ninja ]] || stage_build
-    cmake --build "$build" -j"$(nproc)"
+    ensure_build
     wine_environment
     start_display
     say "the tests under Wine (DISPLAY=$DISPLAY)"
@@ -182,8 +215,7 @@ stage_test() {
 
 # --- package --------------------------------------------------------------------------------
 stage_package() {
-    [[ -f $build/build.ninja ]] || stage_build
-    cmake --build "$build" -j"$(nproc)"
+    ensure_build
     need_packages nsis zip
     wine_environment
     start_display
@@ -198,8 +230,7 @@ stage_package() {
 
 # --- shots ----------------------------------------------------------------------------------
 stage_shots() {
-    [[ -f $build/build.ninja ]] || stage_build
-    cmake --build "$build" -j"$(nproc)"
+    ensure_build
     need_packages openbox xdotool imagemagick
     wine_environment
     unset WINEQT_QPA_PLATFORM
@@ -210,9 +241,20 @@ stage_shots() {
     bash "$here/scripts/package/windows-shots.sh" "$build" "$here/docs"
 }
 
+# Arguments after -- go to ctest: windows.sh test -- -R tst_windows
 CTEST_ARGS=()
-(($#)) || set -- all
-for stage in "$@"; do
+stages=()
+while (($#)); do
+    if [[ $1 == -- ]]; then
+        shift
+        CTEST_ARGS=("$@")
+        break
+    fi
+    stages+=("$1")
+    shift
+done
+((${#stages[@]})) || stages=(all)
+for stage in "${stages[@]}"; do
     case $stage in
         qt) stage_qt ;;
         build) stage_build ;;

@@ -32,7 +32,9 @@ dir=
 for d in "${candidates[@]}"; do [[ -f $d/sw38591-cli.exe ]] && dir=$d; done
 [[ -n $dir && -f $dir/sw38591.exe ]] || fail "nothing installed in ${candidates[*]}"
 dir_win=$(winepath -w "$dir" 2>/dev/null)
-[[ -f $dir/LANGUAGE/Deutsch.lng && -f $dir/platforms/qwindows.dll ]] || fail "incomplete: $dir"
+for f in LANGUAGE/Deutsch.lng platforms/qwindows.dll translations/qtbase_de.qm; do
+    [[ -f $dir/$f ]] || fail "incomplete: no $f in $dir"
+done
 echo "installed into $dir_win"
 
 # The installed programs find their DLLs beside them, not on WINEPATH.

@@ -245,7 +245,7 @@ struct Update_Log_Entry {
                            cell(QStringLiteral("port_or_address")),
                            cell(QStringLiteral("update_choice")),
                            cell(QStringLiteral("tool_status")), {}};
-        for (const QString k : {QStringLiteral("1"), QStringLiteral("2")}) {
+        for (const QString& k : {QStringLiteral("1"), QStringLiteral("2")}) {
             File f{cell(QStringLiteral("file_") + k), cell(QStringLiteral("size_") + k),
                    cell(QStringLiteral("sha256_") + k)};
             if (!f.path.isEmpty())

@@ -2,7 +2,9 @@
 #include "configurations/SafeFile.h"
 #include "support/TestSupport.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -131,6 +133,9 @@ private Q_SLOTS:
     // A run that cannot have the folder in time says who holds it and writes nothing.
     void refusesWhileAnotherWrites()
     {
+#ifdef Q_OS_WIN
+        QSKIP("flock(1) is a Linux program; holders_data has the Windows holder");
+#endif
         QTemporaryDir out;
         const QString a = Test_Data("compiler/one_row_each");
         QFile::copy(Path_Join(a, "expected/bank1.bin"), out.filePath("bank1.bin"));
@@ -148,6 +153,61 @@ private Q_SLOTS:
         QCOMPARE(Read_All(out.filePath("bank1.bin")),
                  Read_All(Path_Join(a, "expected/bank1.bin")));
         QVERIFY(!QFile::exists(out.filePath("bank2.bin")));
+    }
+
+    // This test program holds a folder's lock while a run of sw38591-cli, another process,
+    // compiles: readers share the configuration folder, a writer or a reader of the folder
+    // written shuts the run out, and the refusal names the holder.
+    void holders_data()
+    {
+        QTest::addColumn<bool>("onResult");
+        QTest::addColumn<bool>("exclusive");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("reader of the configuration") << false << false << false;
+        QTest::newRow("writer of the configuration") << false << true << true;
+        QTest::newRow("reader of the result folder") << true << false << true;
+        QTest::newRow("writer of the result folder") << true << true << true;
+    }
+    void holders()
+    {
+        QFETCH(bool, onResult);
+        QFETCH(bool, exclusive);
+        QFETCH(bool, refused);
+        Program_Folder folder;
+        const QString source = Test_Data("compiler/one_row_each");
+        for (const char* name : {"ParGen.xml", "Receive_Frame.xml", "Send_Frame.xml"})
+            folder.write(QStringLiteral("conf/") + name, Read_All(Path_Join(source, name)));
+        folder.write("out/bank1.bin", "old");
+        const QString held = folder.file(onResult ? "out" : "conf");
+        Cli_Text_Run r;
+        {
+            const Folder_Lock lock(held, exclusive ? Folder_Lock::Exclusive : Folder_Lock::Shared);
+            r = Run_Cli_Text({"compile", folder.file("conf"), "--out", folder.file("out")});
+        }
+        if (!refused) {
+            QVERIFY2(r.code == 0, qPrintable(r.err));
+            QCOMPARE(Pair_Of(folder.file("out")), Pair_Of(Path_Join(source, "expected")));
+            return;
+        }
+        QCOMPARE(r.code, 1);
+        QVERIFY2(r.err.contains(QDir::toNativeSeparators(held)), qPrintable(r.err));
+        // Windows keeps no table of lock holders: only a writer leaves its name in the file.
+        bool named = exclusive;
+#ifndef Q_OS_WIN
+        named = true;
+#endif
+        if (named) {
+            const QString program =
+                QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+            QVERIFY2(r.err.contains("in use by " + program)
+                         && r.err.contains(
+                             QStringLiteral(", process %1;").arg(QCoreApplication::applicationPid())),
+                     qPrintable(r.err));
+        } else {
+            QVERIFY2(r.err.contains("in use by another program"), qPrintable(r.err));
+        }
+        QCOMPARE(folder.read("out/bank1.bin"), QByteArray("old"));
+        QVERIFY(!QFile::exists(folder.file("out/bank2.bin")));
     }
 };
 

@@ -11,6 +11,10 @@
 #ifdef Q_OS_UNIX
 #include <unistd.h>
 #endif
+#ifdef Q_OS_WIN
+#include <windows.h>
+#include <aclapi.h>
+#endif
 
 namespace {
 
@@ -35,12 +39,54 @@ public:
         m_mounted = true;
         m_ok = QProcess::execute(QStringLiteral("mount"), {"-o", "remount,bind,ro", path}) == 0;
         m_reason = QStringLiteral("remount read-only refused");
+#elif defined(Q_OS_WIN)
+        // An access list that denies this user new entries, as Program Files has for a user
+        // without administrator rights.
+        const std::wstring native = QDir::toNativeSeparators(path).toStdWString();
+        PACL old = nullptr;
+        if (GetNamedSecurityInfoW(native.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION,
+                                  nullptr, nullptr, &old, nullptr, &m_security) != ERROR_SUCCESS) {
+            m_reason = QStringLiteral("cannot read the access list of %1").arg(path);
+            return;
+        }
+        m_oldAcl = old;
+        EXPLICIT_ACCESS_W deny{};
+        BuildExplicitAccessWithNameW(&deny, const_cast<wchar_t*>(L"CURRENT_USER"),
+                                     FILE_ADD_FILE | FILE_ADD_SUBDIRECTORY, DENY_ACCESS,
+                                     NO_INHERITANCE);
+        PACL acl = nullptr;
+        if (SetEntriesInAclW(1, &deny, old, &acl) != ERROR_SUCCESS
+            || SetNamedSecurityInfoW(const_cast<wchar_t*>(native.c_str()), SE_FILE_OBJECT,
+                                     DACL_SECURITY_INFORMATION, nullptr, nullptr, acl, nullptr)
+                   != ERROR_SUCCESS) {
+            LocalFree(acl);
+            m_reason = QStringLiteral("cannot deny new files in %1").arg(path);
+            return;
+        }
+        LocalFree(acl);
+        m_denied = true;
+        QFile probe(path + QStringLiteral("/.probe"));
+        m_ok = !probe.open(QIODevice::WriteOnly);
+        if (!m_ok) {
+            probe.remove();
+            m_reason = Under_Wine()
+                           ? QStringLiteral("Wine keeps a folder's access list but never applies it")
+                           : QStringLiteral("the access list denying new files was not applied");
+        }
 #else
-        m_reason = QStringLiteral("read-only folders are tested on Linux only");
+        m_reason = QStringLiteral("read-only folders are tested on Linux and Windows only");
 #endif
     }
     ~Read_Only_Folder()
     {
+#ifdef Q_OS_WIN
+        if (m_denied)
+            SetNamedSecurityInfoW(const_cast<wchar_t*>(
+                                      QDir::toNativeSeparators(m_path).toStdWString().c_str()),
+                                  SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr,
+                                  static_cast<PACL>(m_oldAcl), nullptr);
+        LocalFree(m_security);
+#endif
         if (m_mounted)
             QProcess::execute(QStringLiteral("umount"), {m_path});
         if (m_chmod)
@@ -63,6 +109,11 @@ private:
     bool m_ok = false;
     bool m_mounted = false;
     bool m_chmod = false;
+#ifdef Q_OS_WIN
+    bool m_denied = false;
+    void* m_oldAcl = nullptr;          // inside m_security
+    PSECURITY_DESCRIPTOR m_security = nullptr;
+#endif
     QString m_reason;
 };
 

@@ -91,6 +91,9 @@ const Field* Find(const QList<Field>& list, int row, const QString& name)
 
 QString System_Python()
 {
+#ifdef Q_OS_WIN
+    return QStandardPaths::findExecutable(QStringLiteral("python3"));
+#endif
     // The distribution's interpreter: the one its python3-canmatrix package installs for.
     return QFileInfo::exists(QStringLiteral("/usr/bin/python3"))
                ? QStringLiteral("/usr/bin/python3")

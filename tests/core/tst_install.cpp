@@ -37,6 +37,8 @@ class Tst_Install : public QObject {
 private Q_SLOTS:
     void installedProgramFolder()
     {
+        if (qEnvironmentVariable("SW38591_CMAKE").isEmpty())
+            QSKIP("a cross-build: its cmake runs on the build machine, not here");
         QTemporaryDir prefix;
         const Cli_Run install = Run_Program(
             qEnvironmentVariable("SW38591_CMAKE"),
@@ -75,10 +77,11 @@ private Q_SLOTS:
 
         const Cli_Run version = Run_Program(cli, {"--version"}, 120000);
         QCOMPARE(version.exitCode, 0);
-        QCOMPARE(version.out, QByteArray("2.000\n"));
+        QCOMPARE(Console_Text(version.out), QStringLiteral("2.000\n"));
         const Cli_Run help = Run_Program(cli, {"help", "dump"}, 120000);
         QCOMPARE(help.exitCode, 0);
-        QVERIFY2(help.out.startsWith("Usage: sw38591-cli dump FILE\n"), help.out.constData());
+        QVERIFY2(Console_Text(help.out).startsWith("Usage: sw38591-cli dump FILE\n"),
+                 help.out.constData());
     }
 
 private:

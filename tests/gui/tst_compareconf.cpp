@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QLabel>
 #include <QMenu>
+#include <QStandardPaths>
 #include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
@@ -242,6 +243,10 @@ private Q_SLOTS:
             pdf = Read_All(target);
         }
         QVERIFY(pdf.startsWith("%PDF-"));
+#ifdef Q_OS_WIN
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+            QSKIP("pdftotext is not on this Windows machine's PATH to read the PDF's text");
+#endif
         const QString text = Pdf_Text(pdf);
         for (const char* expected : {"Line 1", "Line 2", "J1939: Baudrate", "250000 bit/s",
                                      "Row only in B"})

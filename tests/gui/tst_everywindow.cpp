@@ -342,7 +342,13 @@ private:
 int main(int argc, char** argv)
 {
     // Two screens of small notebooks for the platform without a display the tests use.
+#ifdef Q_OS_WIN
+    // Qt splits the platform's arguments at colons: a name relative to the current folder
+    // has no drive letter.
+    QTemporaryFile screens(QStringLiteral("sw38591-screens-XXXXXX.json"));
+#else
     QTemporaryFile screens(QDir::tempPath() + QStringLiteral("/sw38591-screens-XXXXXX.json"));
+#endif
     if (qgetenv("QT_QPA_PLATFORM") == "offscreen" && screens.open()) {
         QByteArray json = "{\"screens\": [";
         for (const QRect& r : Small_Screens)
@@ -358,7 +364,9 @@ int main(int argc, char** argv)
         json += "]}";
         screens.write(json);
         screens.flush();
-        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(screens.fileName()));
+        qputenv("QT_QPA_PLATFORM",
+                "offscreen:configfile="
+                    + QFile::encodeName(QDir::current().relativeFilePath(screens.fileName())));
     }
     QApplication app(argc, argv);
     Tst_EveryWindow test;

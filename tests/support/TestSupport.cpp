@@ -99,6 +99,10 @@ Cli_Run Run_Program(const QString& program, const QStringList& args, int timeout
 
 Small_Disk::Small_Disk(qint64 bytes)
 {
+#ifdef Q_OS_WIN
+    Q_UNUSED(bytes);
+    m_reason = QStringLiteral("a small disk is a Linux tmpfs mount; Windows has no such mount");
+#else
     QProcess mount;
     mount.start(QStringLiteral("mount"),
                 {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
@@ -111,6 +115,7 @@ Small_Disk::Small_Disk(qint64 bytes)
         return;
     }
     m_mounted = true;
+#endif
 }
 
 Small_Disk::~Small_Disk()
