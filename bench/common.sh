@@ -18,6 +18,13 @@ Synthetic_Firmware() {
     } | sed 's/$/\r/' >"$2"
 }
 
+# Compiled_Banks CLI CONF: bank1.bin and bank2.bin in CONF/bin, compiled from a small fixture
+# configuration, since compose refuses banks whose header does not hold.
+Compiled_Banks() {
+    cp "$here"/tests/data/compiler/one_row_each/*.xml "$2"/
+    "$1" compile "$2" >/dev/null
+}
+
 now_us() { echo "${EPOCHREALTIME/[.,]/}"; }
 
 # Median_Us RUNS COMMAND...: the median wall time in microseconds.

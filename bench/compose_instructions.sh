@@ -21,8 +21,7 @@ conf=$work/PROJECTS/A
 mkdir -p "$conf/bin" "$work/MASTER"
 fw=$work/MASTER/sx38591.sx
 Synthetic_Firmware "$megabytes" "$fw"
-head -c 16384 /dev/urandom >"$conf/bin/bank1.bin"
-head -c 18432 /dev/urandom >"$conf/bin/bank2.bin"
+Compiled_Banks "$cli" "$conf"
 
 compose() { "$cli" compose "$conf" --firmware "$fw" --out "$work/composed.sx"; }
 srec_merge() {
