@@ -25,6 +25,18 @@ extern "C" __attribute__((noinline)) void bench_baseline(const std::function<voi
     asm volatile("" ::: "memory");
 }
 
+extern "C" __attribute__((noinline)) void bench_path_part(const std::function<void()>* work)
+{
+    (*work)();
+    asm volatile("" ::: "memory");
+}
+
+extern "C" __attribute__((noinline)) void bench_baseline_part(const std::function<void()>* work)
+{
+    (*work)();
+    asm volatile("" ::: "memory");
+}
+
 namespace {
 
 qint64 Time_Ns(void (*through)(const std::function<void()>*), const std::function<void()>& f,

@@ -10,6 +10,10 @@
 
 extern "C" void bench_path(const std::function<void()>* work);
 extern "C" void bench_baseline(const std::function<void()>* work);
+// A part of the path or of the baseline (called from within it) whose count
+// bench/instructions.sh prints besides the whole one's.
+extern "C" void bench_path_part(const std::function<void()>* work);
+extern "C" void bench_baseline_part(const std::function<void()>* work);
 
 struct Bench_Case {
     QString title;    // what is measured, with its size

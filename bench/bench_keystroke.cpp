@@ -1,11 +1,16 @@
-// One keystroke's live check in the receive editor (56 rows, 54 of them with J1939 advice): a
-// cell committed and the window brought up to date, against setText on one cell of a plain
-// table of the same size and its repaint.
+// One keystroke in the receive editor (56 rows, 54 of them with J1939 advice), against setText on
+// one cell of a plain table of the same size. Two figures of each: the live check alone (the
+// cell committed until the marks, tooltips, lists and counts are set; nothing painted yet) and
+// the keystroke with the repaint that follows it.
 // Usage: bench_keystroke [ITERATIONS] [pgn|mnemonic|clean]
 //   pgn       the PGN of row 10 typed as two values in turn, each the PGN of a later row, so the
 //             duplicate advice moves and the list of warnings changes on every keystroke
 //   mnemonic  a text typed into the Mnemonic of row 10: the lists stay as they are
 //   clean     the PGN typed as for pgn, into 56 rows without any advice
+// Wall times are medians of single keystrokes, the path's and the baseline's taken in turn.
+// bench/instructions.sh counts the whole keystroke as the path and the live check as its part
+// (bench_path_part; setText alone is the baseline's part); divide by ITERATIONS. A few
+// keystrokes before the measured ones pay the window's first paint.
 // (QT_QPA_PLATFORM=offscreen unless a display is wanted)
 
 #include "BenchSupport.h"
@@ -14,7 +19,29 @@
 #include "widgets/FrameGrid.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QTableWidget>
+#include <QTextStream>
+
+#if __has_include(<valgrind/valgrind.h>)
+#include <valgrind/valgrind.h>
+#else
+#define RUNNING_ON_VALGRIND 0
+#endif
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+double Median_Ms(std::vector<qint64> ns)
+{
+    std::sort(ns.begin(), ns.end());
+    const size_t n = ns.size();
+    return (n % 2 ? double(ns[n / 2]) : (ns[n / 2 - 1] + ns[n / 2]) / 2.0) / 1e6;
+}
+
+} // namespace
 
 int main(int argc, char* argv[])
 {
@@ -27,6 +54,7 @@ int main(int argc, char* argv[])
         qWarning("usage: bench_keystroke [ITERATIONS] [pgn|mnemonic|clean]");
         return 2;
     }
+    const int iterations = Bench_Iterations(argc, argv, 500);
     Editor_Fixture fixture(mode != QLatin1String("clean"));
     TFReceive_J1939_Frame editor;
     editor.show();
@@ -44,22 +72,75 @@ int main(int argc, char* argv[])
     const QModelIndex cell = editor.sga->Index_Of(mnemonic ? 10 : 2, 10);
     const QString one = mnemonic ? QStringLiteral("Receive frame 10a") : QStringLiteral("65040");
     const QString other = mnemonic ? QStringLiteral("Receive frame 10b") : QStringLiteral("65041");
-    int flip = 0;
-    Bench_Case c;
-    c.title = QStringLiteral("one keystroke's live check (%1), 56 rows with %2 warnings")
-                  .arg(mode)
-                  .arg(editor.Live_Warnings().size());
-    c.path = QStringLiteral("cell committed + repaint");
-    c.baseline = QStringLiteral("setText + repaint");
-    c.goal = QStringLiteral("at most 0.3 ms with or without warnings");
-    c.run_path = [&] {
-        static_cast<QAbstractItemModel*>(editor.sga->Model())
-            ->setData(cell, (++flip & 1) ? other : one);
+    int flip = 0, plainFlip = 0;
+    auto* model = static_cast<QAbstractItemModel*>(editor.sga->Model());
+    const std::function<void()> check = [&] { model->setData(cell, (++flip & 1) ? other : one); };
+    const std::function<void()> setText = [&] {
+        plain.item(10, 1)->setText((++plainFlip & 1) ? other : one);
+    };
+    const std::function<void()> keystroke = [&] {
+        bench_path_part(&check);
         QApplication::processEvents();
     };
-    c.run_baseline = [&] {
-        plain.item(10, 1)->setText((++flip & 1) ? other : one);
+    const std::function<void()> baseline = [&] {
+        bench_baseline_part(&setText);
         QApplication::processEvents();
     };
-    return Bench_Run(c, Bench_Iterations(argc, argv, 500));
+    for (int i = 0; i < 4; ++i) {
+        keystroke();
+        baseline();
+    }
+
+    QTextStream out(stdout);
+    out << "one keystroke (" << mode << "), 56 rows with " << editor.Live_Warnings().size()
+        << " warnings\n";
+    if (RUNNING_ON_VALGRIND) {
+        for (int i = 0; i < iterations; ++i)
+            bench_path(&keystroke);
+        for (int i = 0; i < iterations; ++i)
+            bench_baseline(&baseline);
+        out << "(under valgrind: " << iterations
+            << " keystrokes of each, no times; path = keystroke with repaint, its part = the "
+               "live check; baseline = setText + repaint, its part = setText)\n";
+        return 0;
+    }
+    // Each keystroke timed alone, its check apart from its repaint; the editor's and the
+    // plain table's in turn, so that both see the same load.
+    std::vector<qint64> checkNs, keyNs, setNs, plainNs;
+    QElapsedTimer t;
+    for (int i = 0; i < iterations; ++i) {
+        t.start();
+        check();
+        checkNs.push_back(t.nsecsElapsed());
+        QApplication::processEvents();
+        keyNs.push_back(t.nsecsElapsed());
+        t.start();
+        setText();
+        setNs.push_back(t.nsecsElapsed());
+        QApplication::processEvents();
+        plainNs.push_back(t.nsecsElapsed());
+    }
+    const double checkMs = Median_Ms(checkNs), keyMs = Median_Ms(keyNs);
+    const double setMs = Median_Ms(setNs), plainMs = Median_Ms(plainNs);
+#ifdef NDEBUG
+    out << "optimised build; ";
+#else
+    out << "debug build (figures for an optimised build differ); ";
+#endif
+    out << "median of " << iterations << " keystrokes (wall time)\n";
+    const auto row = [&](const char* name, double ms, double base) {
+        out << qSetFieldWidth(44) << Qt::left << QString::fromLatin1(name) << qSetFieldWidth(0)
+            << QString::number(ms, 'f', 3) << " ms";
+        if (base > 0)
+            out << "  (" << QString::number(ms / base, 'f', 2) << "x baseline)";
+        out << '\n';
+    };
+    row("live check (no painting)", checkMs, setMs);
+    row("keystroke with its repaint", keyMs, plainMs);
+    row("baseline: setText on one cell", setMs, 0);
+    row("baseline: setText + repaint of that cell", plainMs, 0);
+    out << "goal: at most 0.3 ms with or without warnings; live check "
+        << (checkMs <= 0.3 ? "within" : "above") << " it, keystroke with repaint "
+        << (keyMs <= 0.3 ? "within" : "above") << " it\n";
+    return 0;
 }
