@@ -82,40 +82,34 @@ struct List_Text {
     QList<Link_List_Label::Run> runs;
 };
 List_Text Entry_List(const QList<Live_Entry>& entries, int one, int many,
-                     const std::function<QString(int)>& title)
+                     const std::function<QString(int)>& title,
+                     QHash<qint64, List_Entry_Text>& texts)
 {
     List_Text out;
     const QString head = QString::number(entries.size()) + Msg(entries.size() == 1 ? one : many);
     out.rich = head.toHtmlEscaped();
     out.runs.append({head, {}});
-    const QString row = Msg(Live_Msg::Row);
-    const QString rowEscaped = row.toHtmlEscaped();
-    // Each column's title once, plain and escaped.
-    QHash<int, std::pair<QString, QString>> titles;
-    out.rich.reserve(out.rich.size() + entries.size() * 64);
+    out.rich.reserve(out.rich.size() + entries.size() * 72);
     out.runs.reserve(2 * entries.size() + 1);
     const QString comma = QStringLiteral(", ");
     for (int i = 0; i < entries.size(); ++i) {
         const Live_Entry& e = entries.at(i);
-        auto t = titles.constFind(e.col);
-        if (t == titles.constEnd()) {
-            const QString plain = QLatin1Char(' ') + title(e.col);
-            t = titles.insert(e.col, {plain, plain.toHtmlEscaped()});
+        const qint64 key = (qint64(e.col) << 32) | quint32(e.row);
+        auto t = texts.constFind(key);
+        if (t == texts.constEnd()) {
+            const QString r = QString::number(e.row);
+            const QString plain = Msg(Live_Msg::Row) + r + QLatin1Char(' ') + title(e.col);
+            const QString link = QString::number(e.col) + QLatin1Char(':') + r;
+            t = texts.insert(key, {QLatin1String("<a href=\"") + link + QLatin1String("\">") +
+                                       plain.toHtmlEscaped() + QLatin1String("</a>"),
+                                   plain, link});
         }
-        const QString r = QString::number(e.row);
-        const QString link = QString::number(e.col) + QLatin1Char(':') + r;
         if (i > 0) {
             out.rich += comma;
             out.runs.append({comma, {}});
         }
-        out.rich += QLatin1String("<a href=\"");
-        out.rich += link;
-        out.rich += QLatin1String("\">");
-        out.rich += rowEscaped;
-        out.rich += r;
-        out.rich += t->second;
-        out.rich += QLatin1String("</a>");
-        out.runs.append({row + r + t->first, link});
+        out.rich += t->rich;
+        out.runs.append({t->plain, t->link});
     }
     return out;
 }
@@ -596,11 +590,14 @@ void Frame_Editor::Update_Checks()
         }
     };
     const auto title = [this](int col) { return sga->Cell(col, 0); };
+    if (m_textsChanged)
+        m_entryTexts.clear();
     if (m_textsChanged || m_live.Error_Entries() != m_errorEntries ||
         m_live.Hex_Hint() != m_hexHint) {
         m_errorEntries = m_live.Error_Entries();
         m_hexHint = m_live.Hex_Hint();
-        List_Text text = Entry_List(m_errorEntries, Live_Msg::Error, Live_Msg::Errors, title);
+        List_Text text = Entry_List(m_errorEntries, Live_Msg::Error, Live_Msg::Errors, title,
+                                    m_entryTexts);
         if (!m_hexHint.isEmpty()) {
             text.rich += QStringLiteral("<br>") + m_hexHint.toHtmlEscaped();
             text.runs.append({QStringLiteral("\n"), {}});
@@ -611,7 +608,8 @@ void Frame_Editor::Update_Checks()
     if (m_textsChanged || m_live.Warning_Entries() != m_warningEntries) {
         m_warningEntries = m_live.Warning_Entries();
         showList(L_Warnings, m_warningArea,
-                 Entry_List(m_warningEntries, Live_Msg::Warning, Live_Msg::Warnings, title),
+                 Entry_List(m_warningEntries, Live_Msg::Warning, Live_Msg::Warnings, title,
+                            m_entryTexts),
                  !m_warningEntries.isEmpty());
     }
     m_textsChanged = false;

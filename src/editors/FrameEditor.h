@@ -7,6 +7,7 @@
 #include "widgets/FrameGrid.h"
 
 #include <QDialog>
+#include <QHash>
 #include <QStringList>
 
 #include <array>
@@ -19,6 +20,14 @@ class QAction;
 class QKeyEvent;
 class QScrollArea;
 class QUndoStack;
+
+// An entry of the lists under a frame table: a link to its cell, as rich text and as the text
+// the list draws.
+struct List_Entry_Text {
+    QString rich;
+    QString plain;
+    QString link;
+};
 
 // The window both frame tables share: the same controls, life cycle and table comfort; the
 // kind of table brings columns, texts, file and checks.
@@ -141,6 +150,9 @@ private:
     QList<Live_Entry> m_warningEntries;
     QString m_hexHint;
     bool m_textsChanged = true;
+    // Each entry's texts, keyed by column and row: made once per language, as a keystroke
+    // changes a few entries of a long list.
+    QHash<qint64, List_Entry_Text> m_entryTexts;
     // Row routines and loads change many cells; the checks run once they are done.
     int m_batch = 0;
     QUndoStack* m_undo = nullptr;

@@ -12,48 +12,170 @@ Link_List_Label::Link_List_Label(QWidget* parent) : QLabel(parent)
     setMouseTracking(true);
 }
 
-void Link_List_Label::Set_List(const QList<Run>& runs, const QString& richText)
+namespace {
+
+bool Same_Run(const Link_List_Label::Run& a, const Link_List_Label::Run& b)
 {
-    m_runs = runs;
-    m_tokens.clear();
-    for (int r = 0; r < runs.size(); ++r) {
+    return a.text == b.text && a.link == b.link;
+}
+
+} // namespace
+
+void Link_List_Label::Add_Tokens(const QList<Run>& runs, qsizetype from, qsizetype to,
+                                 QList<Token>& out) const
+{
+    for (qsizetype r = from; r < to; ++r) {
         const QString& text = runs.at(r).text;
         if (text == QLatin1String("\n")) {
             Token t;
-            t.run = r;
+            t.run = int(r);
             t.line_end = true;
-            m_tokens.append(t);
+            out.append(t);
             continue;
         }
-        int start = 0;
-        bool blank = false;
-        for (int i = 0; i <= text.size(); ++i) {
+        qsizetype start = 0;
+        bool blank = false, first = true;
+        for (qsizetype i = 0; i <= text.size(); ++i) {
             if (i < text.size() && text.at(i) != QLatin1Char(' '))
                 continue;
             if (i > start) {
                 Token t;
                 t.text = text.mid(start, i - start);
-                t.run = r;
-                t.blank_before = blank || (start == 0 && !m_tokens.isEmpty() &&
-                                           runs.at(m_tokens.last().run).text.endsWith(
-                                               QLatin1Char(' ')));
-                m_tokens.append(t);
-                blank = false;
+                t.run = int(r);
+                t.link = !runs.at(r).link.isEmpty();
+                t.first_in_run = first;
+                t.blank_in_run = blank;
+                t.width = Width_Of(t.text);
+                out.append(t);
+                blank = first = false;
             }
             if (i < text.size())
                 blank = true;
             start = i + 1;
         }
     }
-    for (Token& t : m_tokens)
-        t.width = t.line_end ? 0 : Width_Of(t.text);
+}
+
+void Link_List_Label::Join(QList<Token>& tokens, qsizetype n) const
+{
+    Token& t = tokens[n];
+    t.blank_before = t.blank_in_run ||
+                     (t.first_in_run && n > 0 &&
+                      m_runs.at(tokens.at(n - 1).run).text.endsWith(QLatin1Char(' ')));
+}
+
+void Link_List_Label::Set_List(const QList<Run>& runs, const QString& richText)
+{
+    // An edit changes a few entries of a long list: the runs it shares at its start and end
+    // keep their tokens and widths.
+    const qsizetype most = qMin(runs.size(), m_runs.size());
+    qsizetype head = 0;
+    while (head < most && Same_Run(runs.at(head), m_runs.at(head)))
+        ++head;
+    qsizetype tail = 0;
+    while (tail < most - head &&
+           Same_Run(runs.at(runs.size() - 1 - tail), m_runs.at(m_runs.size() - 1 - tail)))
+        ++tail;
+
+    // The lines on screen, to repaint only those that change.
+    const int width = contentsRect().width();
+    const bool shown = isVisible() && width > 0 && !m_tokens.isEmpty();
+    const int oldLines = shown ? Lay_Out(width) : 0;
+    const QList<Token> old = m_tokens;
+
+    QList<Token> tokens;
+    tokens.reserve(m_tokens.size() + 4 * (runs.size() - m_runs.size()) + 8);
+    qsizetype k = 0;
+    for (; k < m_tokens.size() && m_tokens.at(k).run < head; ++k)
+        tokens.append(m_tokens.at(k));
+    const qsizetype middle = tokens.size();
+    Add_Tokens(runs, head, runs.size() - tail, tokens);
+    const qsizetype joint = tokens.size();
+    const qsizetype oldTail = m_runs.size() - tail;
+    const int shift = int(runs.size() - m_runs.size());
+    for (; k < m_tokens.size(); ++k) {
+        if (m_tokens.at(k).run < oldTail)
+            continue;
+        tokens.append(m_tokens.at(k));
+        tokens.last().run += shift;
+    }
+    m_runs = runs;
+    for (qsizetype n = middle; n <= joint && n < tokens.size(); ++n)
+        Join(tokens, n);
+    m_tokens = std::move(tokens);
     m_laidWidth = -1;
+    m_counted.fill({-1, 0});
     m_sizeHint = QSize();
     m_pressed.clear();
     // The rich text for whoever reads the label; the label itself never lays it out.
-    setText(richText);
+    Set_Text_Quietly(richText);
     updateGeometry();
-    update();
+    if (shown)
+        Update_Changed_Lines(old, oldLines, width);
+    else
+        update();
+}
+
+void Link_List_Label::Set_Text_Quietly(const QString& richText)
+{
+    // QLabel::setText repaints the whole label, a list of three lines in view and more below;
+    // an edit changes one of them at most. During a paint event Qt posts such a repaint as an
+    // UpdateLater event instead, which event() drops: the changed lines are repainted by
+    // Update_Changed_Lines.
+    const bool inPaint = testAttribute(Qt::WA_WState_InPaintEvent);
+    setAttribute(Qt::WA_WState_InPaintEvent, true);
+    setText(richText);
+    setAttribute(Qt::WA_WState_InPaintEvent, inPaint);
+}
+
+bool Link_List_Label::event(QEvent* event)
+{
+    // Only Set_Text_Quietly makes them: the label never updates itself while it paints.
+    if (event->type() == QEvent::UpdateLater)
+        return true;
+    return QLabel::event(event);
+}
+
+QRect Link_List_Label::Line_Rect(int line) const
+{
+    const QRect area = contentsRect();
+    const qreal lineHeight = QFontMetricsF(font()).lineSpacing();
+    // A little above and below: a glyph may reach beyond its line.
+    const int top = int(std::floor(area.top() + line * lineHeight)) - 2;
+    const int bottom = int(std::ceil(area.top() + (line + 1) * lineHeight)) + 2;
+    return {rect().left(), top, rect().width(), bottom - top};
+}
+
+void Link_List_Label::Update_Changed_Lines(const QList<Token>& old, int oldLines, int width)
+{
+    const int lines = Lay_Out(width);
+    if (lines != oldLines) {
+        update(); // the label changes its height as well
+        return;
+    }
+    // Two lines look the same when their tokens have the same text, place, colour and blanks
+    // and are drawn in the same pieces (one per run and line).
+    const auto same = [&](qsizetype i, qsizetype j) {
+        const Token& a = old.at(i);
+        const Token& b = m_tokens.at(j);
+        return a.line_end == b.line_end && a.x == b.x && a.width == b.width && a.link == b.link &&
+               a.blank_before == b.blank_before && a.text == b.text;
+    };
+    qsizetype i = 0, j = 0;
+    for (int line = 0; line < lines; ++line) {
+        const qsizetype i0 = i, j0 = j;
+        while (i < old.size() && old.at(i).line == line)
+            ++i;
+        while (j < m_tokens.size() && m_tokens.at(j).line == line)
+            ++j;
+        bool changed = i - i0 != j - j0;
+        for (qsizetype n = 0; !changed && n < i - i0; ++n)
+            changed = !same(i0 + n, j0 + n) ||
+                      (n > 0 && (old.at(i0 + n).run == old.at(i0 + n - 1).run) !=
+                                    (m_tokens.at(j0 + n).run == m_tokens.at(j0 + n - 1).run));
+        if (changed)
+            update(Line_Rect(line));
+    }
 }
 
 qreal Link_List_Label::Width_Of(const QString& text) const
@@ -73,6 +195,7 @@ int Link_List_Label::Lay_Out(int width) const
     qreal x = 0;
     for (int i = 0; i < m_tokens.size();) {
         if (m_tokens.at(i).line_end) {
+            m_tokens[i].line = line;
             ++line;
             x = 0;
             ++i;
@@ -103,10 +226,23 @@ int Link_List_Label::Lay_Out(int width) const
     return m_lines;
 }
 
+int Link_List_Label::Lines_At(int width) const
+{
+    if (width == m_laidWidth)
+        return m_lines;
+    for (const auto& [w, lines] : m_counted)
+        if (w == width)
+            return lines;
+    const int lines = Lay_Out(width);
+    m_counted[m_nextCounted] = {width, lines};
+    m_nextCounted = 1 - m_nextCounted;
+    return lines;
+}
+
 int Link_List_Label::heightForWidth(int width) const
 {
     const QMargins m = contentsMargins();
-    const int lines = Lay_Out(qMax(1, width - m.left() - m.right()));
+    const int lines = Lines_At(qMax(1, width - m.left() - m.right()));
     return int(std::ceil(lines * QFontMetricsF(font()).lineSpacing())) + m.top() + m.bottom();
 }
 
@@ -142,7 +278,9 @@ void Link_List_Label::paintEvent(QPaintEvent* event)
     const QFontMetricsF fm(font());
     const qreal lineHeight = fm.lineSpacing();
     // The list scrolls within a few lines: only those are drawn.
-    const QRect exposed = event->rect() & visibleRegion().boundingRect();
+    const QRegion exposed = event->region() & visibleRegion();
+    int lineSeen = -1;
+    bool lineShown = false;
     const QColor plain = palette().color(foregroundRole());
     const QColor link = palette().color(QPalette::Link);
     const int underline = qMax(1, int(fm.lineWidth()));
@@ -150,6 +288,17 @@ void Link_List_Label::paintEvent(QPaintEvent* event)
     for (int i = 0; i < m_tokens.size();) {
         const Token& t = m_tokens.at(i);
         if (t.line_end) {
+            ++i;
+            continue;
+        }
+        const qreal top = area.top() + t.line * lineHeight;
+        if (t.line != lineSeen) {
+            // With its neighbours' edges, which a glyph of the line may reach into.
+            lineSeen = t.line;
+            lineShown = exposed.intersects(QRect(area.left(), int(std::floor(top)) - 1,
+                                                 area.width(), int(std::ceil(lineHeight)) + 2));
+        }
+        if (!lineShown) {
             ++i;
             continue;
         }
@@ -163,9 +312,6 @@ void Link_List_Label::paintEvent(QPaintEvent* event)
         }
         const Token& last = m_tokens.at(end - 1);
         i = end;
-        const qreal top = area.top() + t.line * lineHeight;
-        if (top > exposed.bottom() || top + lineHeight < exposed.top())
-            continue;
         const QString& href = m_runs.at(t.run).link;
         painter.setPen(href.isEmpty() ? plain : link);
         auto st = m_static.find(text);
@@ -240,6 +386,7 @@ void Link_List_Label::changeEvent(QEvent* event)
         for (Token& t : m_tokens)
             t.width = t.line_end ? 0 : Width_Of(t.text);
         m_laidWidth = -1;
+        m_counted.fill({-1, 0});
         m_sizeHint = QSize();
     }
     QLabel::changeEvent(event);
