@@ -9,11 +9,14 @@
 #include "support/FakeUi.h"
 #include "support/TestSupport.h"
 #include "widgets/FrameGrid.h"
+#include "widgets/LinkList.h"
 
 #include <QDir>
 #include <QLabel>
 #include <QRandomGenerator>
+#include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QUndoStack>
 
@@ -449,6 +452,114 @@ private Q_SLOTS:
         const int wide = list->heightForWidth(900), narrow = list->heightForWidth(300);
         QVERIFY2(narrow > 2 * wide, qPrintable(QStringLiteral("%1 %2").arg(wide).arg(narrow)));
         QCOMPARE(list->heightForWidth(100000), list->fontMetrics().lineSpacing());
+    }
+    // A list repaints only the lines a change makes different, and keeps the tokens of the
+    // runs it shares with the list before. After every change of a random walk (entries added,
+    // dropped and renamed, the head's count, a hint line, the list scrolled) what is on screen
+    // equals the list painted whole, and that equals a list given the same runs afresh.
+    void lists_repainted_in_part_look_repainted_whole_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("scroll");
+        QTest::newRow("wrapped into many lines") << 360 << false;
+        QTest::newRow("scrolled between changes") << 360 << true;
+        QTest::newRow("wide") << 900 << false;
+    }
+
+    void lists_repainted_in_part_look_repainted_whole()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, scroll);
+        // As the editors place them: scrolling within three lines.
+        const auto makeList = [width](Link_List_Label*& label) {
+            auto area = std::make_unique<QScrollArea>();
+            label = new Link_List_Label;
+            label->setWordWrap(true);
+            label->setStyleSheet(QStringLiteral("QLabel { color: #7A4E00; }"));
+            label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+            area->setWidget(label);
+            area->setWidgetResizable(true);
+            area->setFrameShape(QFrame::NoFrame);
+            area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+            area->resize(width, 3 * label->fontMetrics().lineSpacing() + 2);
+            area->show();
+            return area;
+        };
+        Link_List_Label* label = nullptr;
+        Link_List_Label* fresh = nullptr;
+        const auto area = makeList(label);
+        const auto freshArea = makeList(fresh);
+        QVERIFY(QTest::qWaitForWindowExposed(area.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(freshArea.get()));
+
+        const QStringList titles = {QStringLiteral("PGN"), QStringLiteral("Source Address"),
+                                    QStringLiteral("Num Bytes"), QStringLiteral("W")};
+        QList<std::pair<int, int>> entries; // row, column
+        for (int row = 1; row <= 30; ++row)
+            entries.append({row, 1 + row % 3});
+        bool hint = false;
+        QRandomGenerator random(28);
+        for (int step = 0; step < 250; ++step) {
+            const int pick = random.bounded(100);
+            const qsizetype at = random.bounded(int(entries.size()) + 1);
+            if (pick < 35 && entries.size() < 60)
+                entries.insert(at, {random.bounded(1, 100), random.bounded(4)});
+            else if (pick < 65 && !entries.isEmpty())
+                entries.removeAt(qMin(at, entries.size() - 1));
+            else if (pick < 85 && !entries.isEmpty())
+                entries[qMin(at, entries.size() - 1)].second = random.bounded(4);
+            else if (pick < 93)
+                hint = !hint;
+            QList<Link_List_Label::Run> runs;
+            QString rich = QString::number(entries.size()) + QStringLiteral(" warnings: ");
+            runs.append({rich, {}});
+            for (qsizetype i = 0; i < entries.size(); ++i) {
+                const QString text = QStringLiteral("row %1 %2")
+                                         .arg(entries.at(i).first)
+                                         .arg(titles.at(entries.at(i).second));
+                const QString link =
+                    QStringLiteral("%1:%2").arg(entries.at(i).second).arg(entries.at(i).first);
+                // Some without a blank after the comma: an entry may be joined to the one
+                // before it, and whether it is changes as that one changes.
+                if (i > 0)
+                    runs.append({entries.at(i - 1).first % 2 ? QStringLiteral(", ")
+                                                             : QStringLiteral(","),
+                                 {}});
+                runs.append({text, link});
+                rich += QStringLiteral("<a href=\"%1\">%2</a>, ").arg(link, text);
+            }
+            if (hint) {
+                runs.append({QStringLiteral("\n"), {}});
+                runs.append({QStringLiteral("Write hex numbers as 0x1F."), {}});
+                rich += QStringLiteral("<br>hint");
+            }
+            label->Set_List(runs, rich);
+            fresh->Set_List({}, QString());
+            fresh->Set_List(runs, rich);
+            QCoreApplication::processEvents();
+            if (scroll && pick % 3 == 0) {
+                QScrollBar* bar = area->verticalScrollBar();
+                bar->setValue(random.bounded(bar->maximum() + 1));
+                QCoreApplication::processEvents();
+            }
+            freshArea->verticalScrollBar()->setValue(area->verticalScrollBar()->value());
+            QCoreApplication::processEvents();
+
+            const QImage shown = area->screen()
+                                     ->grabWindow(area->winId(), 0, 0, area->width(),
+                                                  area->height())
+                                     .toImage()
+                                     .convertToFormat(QImage::Format_RGB32);
+            if (shown.isNull())
+                QSKIP("this platform does not grab a window's backing store");
+            const QImage whole = area->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            const QImage afresh =
+                freshArea->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            QVERIFY2(shown == whole, qPrintable(QStringLiteral("step %1").arg(step)));
+            QVERIFY2(whole == afresh, qPrintable(QStringLiteral("step %1").arg(step)));
+            QCOMPARE(label->heightForWidth(width / 2), fresh->heightForWidth(width / 2));
+        }
     }
 };
 
