@@ -190,19 +190,28 @@ int Link_List_Label::Lay_Out(int width) const
 {
     if (width == m_laidWidth)
         return m_lines;
+    m_lines = Break_Lines(width, true);
+    m_laidWidth = width;
+    return m_lines;
+}
+
+int Link_List_Label::Break_Lines(int width, bool place) const
+{
     const qreal blank = Width_Of(QStringLiteral(" "));
+    Token* tokens = place ? m_tokens.data() : nullptr;
     int line = 0;
     qreal x = 0;
-    for (int i = 0; i < m_tokens.size();) {
+    for (qsizetype i = 0; i < m_tokens.size();) {
         if (m_tokens.at(i).line_end) {
-            m_tokens[i].line = line;
+            if (place)
+                tokens[i].line = line;
             ++line;
             x = 0;
             ++i;
             continue;
         }
         // A word: tokens joined without a blank (a link and the comma after it).
-        int end = i + 1;
+        qsizetype end = i + 1;
         qreal w = m_tokens.at(i).width;
         while (end < m_tokens.size() && !m_tokens.at(end).line_end &&
                !m_tokens.at(end).blank_before)
@@ -214,16 +223,18 @@ int Link_List_Label::Lay_Out(int width) const
         } else {
             x += gap;
         }
-        for (int k = i; k < end; ++k) {
-            m_tokens[k].line = line;
-            m_tokens[k].x = x;
-            x += m_tokens.at(k).width;
+        if (place) {
+            for (qsizetype k = i; k < end; ++k) {
+                tokens[k].line = line;
+                tokens[k].x = x;
+                x += tokens[k].width;
+            }
+        } else {
+            x += w;
         }
         i = end;
     }
-    m_laidWidth = width;
-    m_lines = m_tokens.isEmpty() ? 0 : line + 1;
-    return m_lines;
+    return m_tokens.isEmpty() ? 0 : line + 1;
 }
 
 int Link_List_Label::Lines_At(int width) const
@@ -233,9 +244,9 @@ int Link_List_Label::Lines_At(int width) const
     for (const auto& [w, lines] : m_counted)
         if (w == width)
             return lines;
-    const int lines = Lay_Out(width);
+    const int lines = Break_Lines(width, false);
     m_counted[m_nextCounted] = {width, lines};
-    m_nextCounted = 1 - m_nextCounted;
+    m_nextCounted = (m_nextCounted + 1) % int(m_counted.size());
     return lines;
 }
 

@@ -70,8 +70,11 @@ private:
     qreal Width_Of(const QString& text) const;
     // Places the tokens for a width; returns the number of lines.
     int Lay_Out(int width) const;
-    // The number of lines at a width; the window asks for two widths in turn (with and
-    // without a scroll bar), each answer kept until the list changes.
+    // The lines the list takes at a width, and with `place` the tokens placed in them.
+    int Break_Lines(int width, bool place) const;
+    // The number of lines at a width, without placing the tokens: the window asks for a few
+    // widths in turn (with and without a scroll bar, the size hint's), each answer kept until
+    // the list changes.
     int Lines_At(int width) const;
     QString Link_At(const QPoint& pos) const;
 
@@ -79,7 +82,7 @@ private:
     mutable QList<Token> m_tokens;
     mutable int m_laidWidth = -1;
     mutable int m_lines = 0;
-    mutable std::array<std::pair<int, int>, 2> m_counted{{{-1, 0}, {-1, 0}}}; // width, lines
+    mutable std::array<std::pair<int, int>, 3> m_counted{{{-1, 0}, {-1, 0}, {-1, 0}}}; // width, lines
     mutable int m_nextCounted = 0;
     mutable QSize m_sizeHint;
     mutable QHash<QString, qreal> m_widths;
