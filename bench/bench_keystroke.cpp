@@ -7,7 +7,8 @@
 //             duplicate advice moves and the list of warnings changes on every keystroke
 //   mnemonic  a text typed into the Mnemonic of row 10: the lists stay as they are
 //   clean     the PGN typed as for pgn, into 56 rows without any advice
-// Wall times are medians of single keystrokes, the path's and the baseline's taken in turn.
+// Wall times are medians (and 90th percentiles) of single keystrokes, the path's and the
+// baseline's taken in turn.
 // bench/instructions.sh counts the whole keystroke as the path and the live check as its part
 // (bench_path_part; setText alone is the baseline's part); divide by ITERATIONS. A few
 // keystrokes before the measured ones pay the window's first paint.
@@ -34,11 +35,14 @@
 
 namespace {
 
-double Median_Ms(std::vector<qint64> ns)
+// The median and the 90th percentile: on a busy machine some keystrokes wait for the processor,
+// which the median leaves out and the percentile shows.
+std::pair<double, double> Spread_Ms(std::vector<qint64> ns)
 {
     std::sort(ns.begin(), ns.end());
     const size_t n = ns.size();
-    return (n % 2 ? double(ns[n / 2]) : (ns[n / 2 - 1] + ns[n / 2]) / 2.0) / 1e6;
+    const double median = (n % 2 ? double(ns[n / 2]) : (ns[n / 2 - 1] + ns[n / 2]) / 2.0) / 1e6;
+    return {median, double(ns[std::min(n - 1, n * 9 / 10)]) / 1e6};
 }
 
 } // namespace
@@ -120,27 +124,28 @@ int main(int argc, char* argv[])
         QApplication::processEvents();
         plainNs.push_back(t.nsecsElapsed());
     }
-    const double checkMs = Median_Ms(checkNs), keyMs = Median_Ms(keyNs);
-    const double setMs = Median_Ms(setNs), plainMs = Median_Ms(plainNs);
+    const auto checkMs = Spread_Ms(checkNs), keyMs = Spread_Ms(keyNs);
+    const auto setMs = Spread_Ms(setNs), plainMs = Spread_Ms(plainNs);
 #ifdef NDEBUG
     out << "optimised build; ";
 #else
     out << "debug build (figures for an optimised build differ); ";
 #endif
-    out << "median of " << iterations << " keystrokes (wall time)\n";
-    const auto row = [&](const char* name, double ms, double base) {
+    out << iterations << " keystrokes, wall time: median (90th percentile)\n";
+    const auto row = [&](const char* name, std::pair<double, double> ms, double base) {
         out << qSetFieldWidth(44) << Qt::left << QString::fromLatin1(name) << qSetFieldWidth(0)
-            << QString::number(ms, 'f', 3) << " ms";
+            << QString::number(ms.first, 'f', 3) << " ms (" << QString::number(ms.second, 'f', 3)
+            << ")";
         if (base > 0)
-            out << "  (" << QString::number(ms / base, 'f', 2) << "x baseline)";
+            out << "  " << QString::number(ms.first / base, 'f', 2) << "x baseline";
         out << '\n';
     };
-    row("live check (no painting)", checkMs, setMs);
-    row("keystroke with its repaint", keyMs, plainMs);
+    row("live check (no painting)", checkMs, setMs.first);
+    row("keystroke with its repaint", keyMs, plainMs.first);
     row("baseline: setText on one cell", setMs, 0);
     row("baseline: setText + repaint of that cell", plainMs, 0);
-    out << "goal: at most 0.3 ms with or without warnings; live check "
-        << (checkMs <= 0.3 ? "within" : "above") << " it, keystroke with repaint "
-        << (keyMs <= 0.3 ? "within" : "above") << " it\n";
+    out << "goal: at most 0.3 ms with or without warnings; median of the live check "
+        << (checkMs.first <= 0.3 ? "within" : "above") << " it, of the keystroke with repaint "
+        << (keyMs.first <= 0.3 ? "within" : "above") << " it\n";
     return 0;
 }
