@@ -140,7 +140,8 @@ int main(int argc, char* argv[])
             out << "  " << QString::number(ms.first / base, 'f', 2) << "x baseline";
         out << '\n';
     };
-    row("live check (no painting)", checkMs, setMs.first);
+    // Both against the same baseline: setText on a cell as the user sees it, repainted.
+    row("live check (no painting)", checkMs, plainMs.first);
     row("keystroke with its repaint", keyMs, plainMs.first);
     row("baseline: setText on one cell", setMs, 0);
     row("baseline: setText + repaint of that cell", plainMs, 0);
