@@ -596,8 +596,8 @@ void Frame_Editor::Update_Checks()
         m_live.Hex_Hint() != m_hexHint) {
         m_errorEntries = m_live.Error_Entries();
         m_hexHint = m_live.Hex_Hint();
-        List_Text text = Entry_List(m_errorEntries, Live_Msg::Error, Live_Msg::Errors, title,
-                                    m_entryTexts);
+        List_Text text =
+            Entry_List(m_errorEntries, Live_Msg::Error, Live_Msg::Errors, title, m_entryTexts);
         if (!m_hexHint.isEmpty()) {
             text.rich += QStringLiteral("<br>") + m_hexHint.toHtmlEscaped();
             text.runs.append({QStringLiteral("\n"), {}});

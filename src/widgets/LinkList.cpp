@@ -59,9 +59,9 @@ void Link_List_Label::Add_Tokens(const QList<Run>& runs, qsizetype from, qsizety
 void Link_List_Label::Join(QList<Token>& tokens, qsizetype n) const
 {
     Token& t = tokens[n];
-    t.blank_before = t.blank_in_run ||
-                     (t.first_in_run && n > 0 &&
-                      m_runs.at(tokens.at(n - 1).run).text.endsWith(QLatin1Char(' ')));
+    t.blank_before =
+        t.blank_in_run || (t.first_in_run && n > 0 &&
+                           m_runs.at(tokens.at(n - 1).run).text.endsWith(QLatin1Char(' ')));
 }
 
 void Link_List_Label::Set_List(const QList<Run>& runs, const QString& richText)
@@ -140,9 +140,11 @@ QRect Link_List_Label::Line_Rect(int line) const
 {
     const QRect area = contentsRect();
     const qreal lineHeight = QFontMetricsF(font()).lineSpacing();
-    // A little above and below: a glyph may reach beyond its line.
-    const int top = int(std::floor(area.top() + line * lineHeight)) - 2;
-    const int bottom = int(std::ceil(area.top() + (line + 1) * lineHeight)) + 2;
+    // A little above and below: a descender may reach below the font's descent, and glyphs are
+    // drawn from a baseline rounded to whole pixels.
+    constexpr int Beyond = 2;
+    const int top = int(std::floor(area.top() + line * lineHeight)) - Beyond;
+    const int bottom = int(std::ceil(area.top() + (line + 1) * lineHeight)) + Beyond;
     return {rect().left(), top, rect().width(), bottom - top};
 }
 
@@ -304,10 +306,8 @@ void Link_List_Label::paintEvent(QPaintEvent* event)
         }
         const qreal top = area.top() + t.line * lineHeight;
         if (t.line != lineSeen) {
-            // With its neighbours' edges, which a glyph of the line may reach into.
             lineSeen = t.line;
-            lineShown = exposed.intersects(QRect(area.left(), int(std::floor(top)) - 1,
-                                                 area.width(), int(std::ceil(lineHeight)) + 2));
+            lineShown = exposed.intersects(Line_Rect(t.line));
         }
         if (!lineShown) {
             ++i;

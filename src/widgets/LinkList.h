@@ -64,6 +64,8 @@ private:
     void Join(QList<Token>& tokens, qsizetype n) const;
     // Repaints the lines whose pixels differ from those of `old` at the same width.
     void Update_Changed_Lines(const QList<Token>& old, int oldLines, int width);
+    // What a line's glyphs and underlines may cover: a change repaints this, and a repaint
+    // draws the lines whose rectangle it meets.
     QRect Line_Rect(int line) const;
     // QLabel::setText without its repaint of the whole label.
     void Set_Text_Quietly(const QString& richText);
@@ -82,7 +84,8 @@ private:
     mutable QList<Token> m_tokens;
     mutable int m_laidWidth = -1;
     mutable int m_lines = 0;
-    mutable std::array<std::pair<int, int>, 3> m_counted{{{-1, 0}, {-1, 0}, {-1, 0}}}; // width, lines
+    // Widths and their numbers of lines.
+    mutable std::array<std::pair<int, int>, 3> m_counted{{{-1, 0}, {-1, 0}, {-1, 0}}};
     mutable int m_nextCounted = 0;
     mutable QSize m_sizeHint;
     mutable QHash<QString, qreal> m_widths;

@@ -523,9 +523,9 @@ private Q_SLOTS:
                 // Some without a blank after the comma: an entry may be joined to the one
                 // before it, and whether it is changes as that one changes.
                 if (i > 0)
-                    runs.append({entries.at(i - 1).first % 2 ? QStringLiteral(", ")
-                                                             : QStringLiteral(","),
-                                 {}});
+                    runs.append(
+                        {entries.at(i - 1).first % 2 ? QStringLiteral(", ") : QStringLiteral(","),
+                         {}});
                 runs.append({text, link});
                 rich += QStringLiteral("<a href=\"%1\">%2</a>, ").arg(link, text);
             }
@@ -546,16 +546,15 @@ private Q_SLOTS:
             freshArea->verticalScrollBar()->setValue(area->verticalScrollBar()->value());
             QCoreApplication::processEvents();
 
-            const QImage shown = area->screen()
-                                     ->grabWindow(area->winId(), 0, 0, area->width(),
-                                                  area->height())
-                                     .toImage()
-                                     .convertToFormat(QImage::Format_RGB32);
+            const QImage shown =
+                area->screen()
+                    ->grabWindow(area->winId(), 0, 0, area->width(), area->height())
+                    .toImage()
+                    .convertToFormat(QImage::Format_RGB32);
             if (shown.isNull())
                 QSKIP("this platform does not grab a window's backing store");
             const QImage whole = area->grab().toImage().convertToFormat(QImage::Format_RGB32);
-            const QImage afresh =
-                freshArea->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            const QImage afresh = freshArea->grab().toImage().convertToFormat(QImage::Format_RGB32);
             QVERIFY2(shown == whole, qPrintable(QStringLiteral("step %1").arg(step)));
             QVERIFY2(whole == afresh, qPrintable(QStringLiteral("step %1").arg(step)));
             QCOMPARE(label->heightForWidth(width / 2), fresh->heightForWidth(width / 2));
