@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <system_error>
 #include <vector>
 
 namespace {
@@ -347,8 +348,11 @@ Record_Check_Thread::Record_Check_Thread(const Bank_Images& images, qsizetype ba
     if (QThread::idealThreadCount() < 2)
         return;
     m_batch.reserve(m_batch_bytes);
-    m_thread.reset(QThread::create([this] { Run(); }));
-    m_thread->start();
+    try {
+        m_thread = std::thread([this] { Run(); });
+    } catch (const std::system_error&) {
+        // No thread to be had: the lines are checked as they come.
+    }
 }
 
 Record_Check_Thread::~Record_Check_Thread()
@@ -358,7 +362,7 @@ Record_Check_Thread::~Record_Check_Thread()
 
 void Record_Check_Thread::Line(const char* text, qsizetype length)
 {
-    if (!m_thread)
+    if (!m_thread.joinable())
         return m_check.Line(text, length);
     if (!m_batch.empty() &&
         qsizetype(m_batch.size()) + qsizetype(sizeof length) + length > m_batch_bytes)
@@ -371,11 +375,10 @@ void Record_Check_Thread::Hand_Over()
 {
     Batch next;
     {
-        QMutexLocker lock(&m_mutex);
-        while (m_queue.size() >= Batches_In_Flight)
-            m_taken.wait(&m_mutex);
+        std::unique_lock lock(m_mutex);
+        m_taken.wait(lock, [this] { return m_queue.size() < Batches_In_Flight; });
         m_queue.push_back(std::move(m_batch));
-        m_ready.wakeOne();
+        m_ready.notify_one();
         if (!m_spare.empty()) {
             next = std::move(m_spare.back());
             m_spare.pop_back();
@@ -391,14 +394,13 @@ void Record_Check_Thread::Run()
     for (;;) {
         Batch batch;
         {
-            QMutexLocker lock(&m_mutex);
-            while (m_queue.empty() && !m_done)
-                m_ready.wait(&m_mutex);
+            std::unique_lock lock(m_mutex);
+            m_ready.wait(lock, [this] { return !m_queue.empty() || m_done; });
             if (m_queue.empty())
                 return;
             batch = std::move(m_queue.front());
             m_queue.pop_front();
-            m_taken.wakeOne();
+            m_taken.notify_one();
         }
         try {
             for (size_t at = 0; at < batch.size();) {
@@ -412,27 +414,26 @@ void Record_Check_Thread::Run()
         } catch (...) {
             m_error = std::current_exception();
         }
-        QMutexLocker lock(&m_mutex);
+        const std::lock_guard lock(m_mutex);
         m_spare.push_back(std::move(batch));
     }
 }
 
 void Record_Check_Thread::Stop()
 {
-    if (!m_thread)
+    if (!m_thread.joinable())
         return;
     {
-        QMutexLocker lock(&m_mutex);
+        const std::lock_guard lock(m_mutex);
         m_done = true;
-        m_ready.wakeAll();
+        m_ready.notify_all();
     }
-    m_thread->wait();
-    m_thread.reset();
+    m_thread.join();
 }
 
 bool Record_Check_Thread::Passed()
 {
-    if (m_thread) {
+    if (m_thread.joinable()) {
         if (!m_batch.empty())
             Hand_Over();
         Stop();

@@ -3,19 +3,18 @@
 #include "update/SxComposer.h"
 
 #include <QByteArray>
-#include <QMutex>
 #include <QString>
-#include <QWaitCondition>
 
 #include <array>
+#include <condition_variable>
 #include <cstring>
 #include <deque>
 #include <exception>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <vector>
-
-class QThread;
 
 // What each bank window of a composed firmware must hold: the first Bank_Size bytes of the
 // image; an empty entry leaves that window unchecked.
@@ -119,12 +118,12 @@ private:
     Record_Check m_check;
     const qsizetype m_batch_bytes;
     Batch m_batch;
-    QMutex m_mutex;
-    QWaitCondition m_ready; // a batch waits, or no more will come
-    QWaitCondition m_taken; // a place in the queue is free
+    std::mutex m_mutex;
+    std::condition_variable m_ready; // a batch waits, or no more will come
+    std::condition_variable m_taken; // a place in the queue is free
     std::deque<Batch> m_queue;
     std::vector<Batch> m_spare;
     bool m_done = false;
     std::exception_ptr m_error;
-    std::unique_ptr<QThread> m_thread;
+    std::thread m_thread;
 };
