@@ -1,18 +1,21 @@
 // Pictures of every window as the user opens it, for comparing the look of two builds
 // pixel by pixel (ImageMagick: compare -metric AE a.png b.png null:). Not a benchmark.
 //
-//   grab_windows PROGRAM_FOLDER OUTPUT_FOLDER [CONFIGURATION_FOLDER [LANGUAGE]]
+//   grab_windows PROGRAM_FOLDER OUTPUT_FOLDER [CONFIGURATION_FOLDER [LANGUAGE [SWITCH_TO]]]
 //
 // PROGRAM_FOLDER should be empty; with CONFIGURATION_FOLDER its XML files become the open
-// configuration "Plant". The windows are created as the program creates them, the main window
-// is shown, then each window is opened through its button and grabbed while it shows (the
-// options window once per tab), the two update windows also grabbed before their first
+// configuration "Plant". With SWITCH_TO the language changes once the main window shows,
+// while the other windows are still hidden. The windows are created as the program creates them,
+// the main window is shown, then each window is opened through its button and grabbed while it
+// shows (the options window once per tab), the two update windows also grabbed before their first
 // showing, and the main window again at the end.
 
 #include "app/Settings.h"
+#include "app/UComon.h"
 #include "app/UTessaformeFirmWare.h"
 #include "app/UserInteraction.h"
 #include "app/Windows.h"
+#include "language/ULanguage.h"
 #include "update/ModifyFileSx.h"
 #include "update/UBoot.h"
 
@@ -83,8 +86,8 @@ private:
 int main(int argc, char* argv[])
 {
     if (argc < 3) {
-        fprintf(stderr,
-                "usage: grab_windows PROGRAM_FOLDER OUTPUT_FOLDER [CONFIGURATION [LANGUAGE]]\n");
+        fprintf(stderr, "usage: grab_windows PROGRAM_FOLDER OUTPUT_FOLDER [CONFIGURATION [LANGUAGE "
+                        "[SWITCH_TO]]]\n");
         return 2;
     }
     const QString folder = QString::fromLocal8Bit(argv[1]);
@@ -116,6 +119,12 @@ int main(int argc, char* argv[])
     QWidget* main = Forms.FTessaformeFirmWare;
     main->show();
     Save(main, QStringLiteral("main"));
+    if (argc > 5) {
+        Shared.Language_Name = QString::fromLocal8Bit(argv[5]);
+        Load_Language();
+        Forms.FTessaformeFirmWare->Change_Language();
+        Save(main, QStringLiteral("main_switched"));
+    }
     // Before anything showed them.
     Save(Forms.FModifyFileSx, QStringLiteral("FModifyFileSx_hidden"));
     Save(Forms.FBoot, QStringLiteral("FBoot_hidden"));
