@@ -241,7 +241,8 @@ private Q_SLOTS:
     }
 
     // The main window's first showing leaves the hidden dialogs alone; each is polished, whole
-    // and parent first, by whatever needs it first.
+    // and parent first, by whatever needs it first. Not the frame editors and the update
+    // window: their scroll bars and their list's size timer need them soon after start anyway.
     void dialog_polished_when_first_needed_data()
     {
         QTest::addColumn<QString>("dialog");
@@ -249,7 +250,7 @@ private Q_SLOTS:
         QTest::newRow("options shown") << "FSoftOptions" << "show";
         QTest::newRow("settings editor shown") << "FParGen" << "show";
         QTest::newRow("new configuration grabbed") << "FNew_Project" << "grab";
-        QTest::newRow("update window grabbed") << "FBoot" << "grab";
+        QTest::newRow("about window grabbed") << "FAbout" << "grab";
         QTest::newRow("size of a button in the settings editor") << "FParGen" << "button";
         QTest::newRow("size of a button in the update window") << "FModifyFileSx" << "button";
         QTest::newRow("open dialog sized") << "FOpenConf" << "adjust";
