@@ -10,6 +10,7 @@
 #include "options/USoftOptions.h"
 #include "update/ModifyFileSx.h"
 #include "update/UBoot.h"
+#include "widgets/PolishOnShow.h"
 #include "widgets/ScreenKeeper.h"
 
 App_Windows Forms;
@@ -19,6 +20,9 @@ void Create_Windows(const QString& programDir)
     Keep_Windows_On_Screen();
     Forms.FTessaformeFirmWare = new TFTessaformeFirmWare(programDir);
     QWidget* main = Forms.FTessaformeFirmWare;
+    // Polished before the dialogs become its children, so that its first showing polishes only
+    // itself; each dialog is polished when it is first needed.
+    main->ensurePolished();
     Forms.FNew_Project = new TFNew_Project(main);
     Forms.FOpenConf = new TFOpenConf(main);
     Forms.FAbout = new TFAbout(main);
@@ -28,6 +32,9 @@ void Create_Windows(const QString& programDir)
     Forms.FTransmit_J1939_Frame = new TFTransmit_J1939_Frame(main);
     Forms.FModifyFileSx = new TFModifyFileSx(main);
     Forms.FBoot = new TFBoot(main);
+    Polish_On_Show({Forms.FNew_Project, Forms.FOpenConf, Forms.FAbout, Forms.FSoftOptions,
+                    Forms.FParGen, Forms.FReceive_J1939_Frame, Forms.FTransmit_J1939_Frame,
+                    Forms.FModifyFileSx, Forms.FBoot});
 }
 
 void Destroy_Windows()

@@ -10,12 +10,44 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QPixmap>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
 #include <csignal>
 
 namespace {
+
+// Records the polishing of a window's widgets, seen after the application's own filters, and
+// whether each widget's parent was polished before it.
+class Polish_Order final : public QObject {
+public:
+    explicit Polish_Order(QWidget* window) : m_window(window)
+    {
+        window->installEventFilter(this);
+        for (QWidget* w : window->findChildren<QWidget*>())
+            w->installEventFilter(this);
+    }
+
+    QList<QWidget*> polished;
+    QStringList parentsLate;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Polish) {
+            auto* w = static_cast<QWidget*>(watched);
+            polished << w;
+            if (w != m_window && !w->parentWidget()->testAttribute(Qt::WA_WState_Polished))
+                parentsLate << w->metaObject()->className() + QLatin1Char(' ') + w->objectName();
+        }
+        return false;
+    }
+
+private:
+    QWidget* m_window;
+};
 
 QString Label(const char* name)
 {
@@ -206,6 +238,56 @@ private Q_SLOTS:
         QVERIFY(ui.boxes[0].text.contains("Tessaform.xml"));
         QFile::setPermissions(folder.file("Tessaform.xml"), QFile::ReadOwner | QFile::WriteOwner);
         QCOMPARE(folder.read("Tessaform.xml"), QByteArray("old"));
+    }
+
+    // The main window's first showing leaves the hidden dialogs alone; each is polished, whole
+    // and parent first, by whatever needs it first. Not the frame editors and the update
+    // window: their scroll bars and their list's size timer need them soon after start anyway.
+    void dialog_polished_when_first_needed_data()
+    {
+        QTest::addColumn<QString>("dialog");
+        QTest::addColumn<QString>("trigger");
+        QTest::newRow("options shown") << "FSoftOptions" << "show";
+        QTest::newRow("settings editor shown") << "FParGen" << "show";
+        QTest::newRow("new configuration grabbed") << "FNew_Project" << "grab";
+        QTest::newRow("about window grabbed") << "FAbout" << "grab";
+        QTest::newRow("size of a button in the settings editor") << "FParGen" << "button";
+        QTest::newRow("size of a button in the update window") << "FModifyFileSx" << "button";
+        QTest::newRow("open dialog sized") << "FOpenConf" << "adjust";
+    }
+
+    void dialog_polished_when_first_needed()
+    {
+        QFETCH(QString, dialog);
+        QFETCH(QString, trigger);
+        Fake_Ui ui;
+        Program_Folder folder;
+        Create_Windows(folder.path());
+        auto* main = Forms.FTessaformeFirmWare;
+        main->show();
+        QVERIFY(QTest::qWaitForWindowExposed(main));
+        QApplication::processEvents();
+        auto* d = main->findChild<QWidget*>(dialog, Qt::FindDirectChildrenOnly);
+        QVERIFY(d);
+        QVERIFY(!d->testAttribute(Qt::WA_WState_Polished));
+
+        Polish_Order order(d);
+        if (trigger == QLatin1String("show")) {
+            d->show();
+            QVERIFY(QTest::qWaitForWindowExposed(d));
+        } else if (trigger == QLatin1String("grab")) {
+            QVERIFY(!d->grab().isNull());
+        } else if (trigger == QLatin1String("button")) {
+            QVERIFY(d->findChild<QPushButton*>()->sizeHint().isValid());
+        } else {
+            d->adjustSize();
+        }
+        QVERIFY(!order.polished.isEmpty());
+        QCOMPARE(order.polished.first(), d);
+        QVERIFY2(order.parentsLate.isEmpty(), qPrintable(order.parentsLate.join(QLatin1Char('\n'))));
+        for (QWidget* w : d->findChildren<QWidget*>())
+            QVERIFY2(w->testAttribute(Qt::WA_WState_Polished), qPrintable(w->objectName()));
+        d->hide();
     }
 
     void sigterm_closes_and_saves()
