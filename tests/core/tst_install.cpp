@@ -18,6 +18,15 @@ QString Exe(const QString& name)
 #endif
 }
 
+QString Module(const QString& name)
+{
+#ifdef Q_OS_WIN
+    return name + QStringLiteral(".dll");
+#else
+    return name + QStringLiteral(".so");
+#endif
+}
+
 QStringList Files_Below(const QString& dir)
 {
     QStringList files;
@@ -82,6 +91,26 @@ private Q_SLOTS:
         QCOMPARE(help.exitCode, 0);
         QVERIFY2(Console_Text(help.out).startsWith("Usage: sw38591-cli dump FILE\n"),
                  help.out.constData());
+
+        // The report's module is found in the program folder, also through the link; without
+        // it the PDF is refused, naming the file it needs.
+        QTemporaryDir work;
+        for (const char* f : {"ParGen.xml", "Receive_Frame.xml", "Send_Frame.xml"})
+            QVERIFY(QFile::copy(Test_Data(QStringLiteral("compiler/one_row_each/") + f),
+                                work.filePath(f)));
+        const QString pdf = work.filePath("r.pdf");
+        const Cli_Run report = Run_Program(cli, {"report", work.path(), "--pdf", pdf}, 120000);
+        QVERIFY2(report.exitCode == 0, report.err.constData());
+        QVERIFY(Read_All(pdf).startsWith("%PDF-"));
+        QVERIFY(QFile::remove(pdf));
+        const QString module = program + '/' + Module("sw38591-report");
+        QVERIFY(QFile::remove(module));
+        const Cli_Run missing = Run_Program(cli, {"report", work.path(), "--pdf", pdf}, 120000);
+        QCOMPARE(missing.exitCode, 1);
+        QCOMPARE(Console_Text(missing.err),
+                 QStringLiteral("error: the PDF report needs %1, which is missing\n")
+                     .arg(QDir::toNativeSeparators(QFileInfo(module).absoluteFilePath())));
+        QVERIFY(!QFileInfo::exists(pdf));
     }
 
 private:
