@@ -63,9 +63,9 @@ int Cmd_Report(const QStringList& args, QTextStream& out, QTextStream& err)
     const Report_Module* drawing = nullptr;
     if (!pdf.isEmpty()) {
         QString why;
-        drawing = Load_Report_Module(&why);
+        drawing = Load_Module<Report_Module>(&why);
         if (!drawing) {
-            err << "error: " << why << '\n';
+            err << "error: the PDF report cannot be made: " << why << '\n';
             return 1;
         }
     }

@@ -41,7 +41,7 @@ int main(int argc, char* argv[])
     if (drawing && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
 #endif
-    const Report_Module* drawingModule = drawing ? Load_Report_Module() : nullptr;
+    const Report_Module* drawingModule = drawing ? Load_Module<Report_Module>() : nullptr;
     const std::unique_ptr<QCoreApplication> app(drawingModule
                                                     ? drawingModule->Make_Application(argc, argv)
                                                     : new QCoreApplication(argc, argv));

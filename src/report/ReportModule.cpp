@@ -9,8 +9,8 @@ QCoreApplication* Make_Application(int& argc, char** argv)
     return new QGuiApplication(argc, argv);
 }
 
-const Report_Module Module{Report_Module_Version, int(sizeof(Report_Module)), QT_VERSION,
-                           &Make_Application, &Report_Pdf_Pages};
+const Report_Module Module{SW38591_MODULE_HEAD(Report_Module), &Make_Application,
+                           &Report_Pdf_Pages};
 
 } // namespace
 

@@ -205,9 +205,9 @@ void Tst_Cli_Report::unusable_drawing_module_data()
 {
     QTest::addColumn<QString>("module");
     QTest::addColumn<QString>("err");
-    QTest::newRow("missing") << "" << ", which is missing";
-    QTest::newRow("not a library") << "junk" << ", which cannot be loaded: ";
-    QTest::newRow("of another build") << "stale" << " is not the report module of this program";
+    QTest::newRow("missing") << "" << " is missing";
+    QTest::newRow("not a library") << "junk" << " cannot be loaded: ";
+    QTest::newRow("of another build") << "stale" << " is not a module of this program";
 }
 
 // A program folder without a usable report module: a PDF is refused with one clear line and
@@ -240,7 +240,8 @@ void Tst_Cli_Report::unusable_drawing_module()
     QCOMPARE(both.exitCode, 1);
     QCOMPARE(Console_Text(both.out), QString());
     const QString said = Console_Text(both.err);
-    QVERIFY2(said.startsWith(QStringLiteral("error: ")) && said.count(QLatin1Char('\n')) == 1 &&
+    QVERIFY2(said.startsWith(QStringLiteral("error: the PDF report cannot be made: ")) &&
+                 said.count(QLatin1Char('\n')) == 1 &&
                  said.contains(QDir::toNativeSeparators(file) + err),
              qPrintable(said));
     QVERIFY(!QFileInfo::exists(pdf));

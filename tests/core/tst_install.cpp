@@ -108,7 +108,7 @@ private Q_SLOTS:
         const Cli_Run missing = Run_Program(cli, {"report", work.path(), "--pdf", pdf}, 120000);
         QCOMPARE(missing.exitCode, 1);
         QCOMPARE(Console_Text(missing.err),
-                 QStringLiteral("error: the PDF report needs %1, which is missing\n")
+                 QStringLiteral("error: the PDF report cannot be made: %1 is missing\n")
                      .arg(QDir::toNativeSeparators(QFileInfo(module).absoluteFilePath())));
         QVERIFY(!QFileInfo::exists(pdf));
     }

@@ -2,7 +2,7 @@
 
 namespace {
 
-const Report_Module Module{Report_Module_Version - 1, int(sizeof(Report_Module)), QT_VERSION,
+const Report_Module Module{{Report_Module::Version - 1, int(sizeof(Report_Module)), QT_VERSION},
                            nullptr, nullptr};
 
 } // namespace
