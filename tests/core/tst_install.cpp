@@ -70,6 +70,8 @@ private Q_SLOTS:
         QVERIFY(QFileInfo::exists(prefix.filePath("share/icons/hicolor/32x32/apps/sw38591.png")));
 #endif
         QVERIFY(QFileInfo(program + '/' + Exe("sw38591")).isExecutable());
+        for (const char* module : {"sw38591-report", "sw38591-net", "sw38591-print"})
+            QVERIFY2(QFileInfo::exists(program + '/' + Module(module)), module);
         // The shipped languages and flags, byte for byte; nothing the first start makes.
         const QString source = QStringLiteral(TEST_DATA_DIR "/../../LANGUAGE");
         const QStringList shipped = Files_Below(source);
@@ -111,6 +113,28 @@ private Q_SLOTS:
                  QStringLiteral("error: the PDF report cannot be made: %1 is missing\n")
                      .arg(QDir::toNativeSeparators(QFileInfo(module).absoluteFilePath())));
         QVERIFY(!QFileInfo::exists(pdf));
+
+#ifdef Q_OS_LINUX
+        // The libraries that modules bring are not loaded at start: the dynamic loader's list
+        // of what each program needs (as ldd gives it).
+        const auto needed = [](const QString& exe) {
+            QProcess p;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert("LD_TRACE_LOADED_OBJECTS", "1");
+            p.setProcessEnvironment(env);
+            p.start(exe, {});
+            p.waitForFinished(60000);
+            return QString::fromLocal8Bit(p.readAllStandardOutput());
+        };
+        const QString cliNeeds = needed(cli);
+        const QString guiNeeds = needed(program + "/sw38591");
+        QVERIFY2(cliNeeds.contains("libQt6Core") && !cliNeeds.contains("libQt6Gui"),
+                 qPrintable(cliNeeds));
+        QVERIFY2(guiNeeds.contains("libQt6Widgets"), qPrintable(guiNeeds));
+        for (const char* lib : {"libQt6Network", "libQt6PrintSupport", "libQt6SerialPort",
+                                "libQt6SerialBus"})
+            QVERIFY2(!guiNeeds.contains(lib), lib);
+#endif
     }
 
 private:
