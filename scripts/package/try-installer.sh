@@ -32,7 +32,8 @@ dir=
 for d in "${candidates[@]}"; do [[ -f $d/sw38591-cli.exe ]] && dir=$d; done
 [[ -n $dir && -f $dir/sw38591.exe ]] || fail "nothing installed in ${candidates[*]}"
 dir_win=$(winepath -w "$dir" 2>/dev/null)
-for f in LANGUAGE/Deutsch.lng platforms/qwindows.dll translations/qtbase_de.qm sw38591-report.dll; do
+for f in LANGUAGE/Deutsch.lng platforms/qwindows.dll translations/qtbase_de.qm \
+    sw38591-report.dll sw38591-net.dll sw38591-print.dll; do
     [[ -f $dir/$f ]] || fail "incomplete: no $f in $dir"
 done
 echo "installed into $dir_win"
