@@ -60,8 +60,8 @@ constexpr std::array<qint8, 256> Hex_Table = [] {
     return t;
 }();
 
-constexpr std::array<quint64, 9> Powers_Of_Ten = {
-    1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+constexpr std::array<quint64, 9> Powers_Of_Ten = {1,      10,      100,      1000,     10000,
+                                                  100000, 1000000, 10000000, 100000000};
 
 inline int Hex_Digit(char c)
 {
@@ -773,12 +773,14 @@ Log_Summary Read_Log_File(const QString& path, const std::function<void(const Ca
                             .arg(QDir::toNativeSeparators(path), file.errorString()));
     Check_Input_Size(path, file.size(), Input_Kind::Log);
     constexpr qsizetype Block = 1 << 20;
-    // A line longer than a block is no frame; it is cut there and named.
+    // A line longer than a block is no frame: it is read as far as the block holds it and the
+    // rest of it is passed over, so that no part of it is taken for a line of its own.
     QByteArray buffer(2 * Block, Qt::Uninitialized);
     Can_Log_Reader reader;
     Can_Frame f;
     qsizetype kept = 0; // the start of a line the last block cut
     bool first = true;
+    bool passing = false; // over the rest of a line that was too long
     for (;;) {
         const qint64 got = file.read(buffer.data() + kept, Block);
         if (got < 0)
@@ -786,11 +788,23 @@ Log_Summary Read_Log_File(const QString& path, const std::function<void(const Ca
                                 .arg(QDir::toNativeSeparators(path), file.errorString()));
         const qsizetype size = kept + qsizetype(got);
         if (first) {
-            reader.Look_Ahead(QByteArrayView(buffer.constData(), size));
+            // The same span as a log read from memory looks at.
+            reader.Look_Ahead(QByteArrayView(buffer.constData(), qMin<qsizetype>(size, 1 << 16)));
             first = false;
         }
         const char* p = buffer.constData();
         const char* end = p + size;
+        if (passing) {
+            const char* nl = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p)));
+            if (!nl) {
+                kept = 0;
+                if (got == 0)
+                    break;
+                continue;
+            }
+            p = nl + 1;
+            passing = false;
+        }
         for (;;) {
             const char* nl = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p)));
             if (!nl)
@@ -803,6 +817,7 @@ Log_Summary Read_Log_File(const QString& path, const std::function<void(const Ca
         if (got == 0 || (kept >= Block)) {
             if (kept > 0 && reader.Read_Line(QByteArrayView(p, kept), f))
                 sink(f);
+            passing = got != 0;
             kept = 0;
             if (got == 0)
                 break;

@@ -61,7 +61,8 @@ public:
     // The next line without its CR LF or LF; valid until the next call.
     bool Next(const char*& line, qsizetype& length)
     {
-        m_carry.resize(0);
+        if (!m_carry.isEmpty())
+            m_carry.resize(0);
         for (;;) {
             const char* start = m_buffer.constData() + m_pos;
             const char* end = m_buffer.constData() + m_end;
@@ -254,7 +255,8 @@ QString Sx_Composer::Bank_Image_Fault() const
                 .arg(file.size())
                 .arg(size);
         if (const QStringList faults = Bank_Faults(image); !faults.isEmpty())
-            return QStringLiteral("File %1 Not Valid (%2),Abort Procedure").arg(name, faults.first());
+            return QStringLiteral("File %1 Not Valid (%2),Abort Procedure")
+                .arg(name, faults.first());
     }
     return {};
 }
@@ -295,15 +297,15 @@ int Sx_Composer::Stage_Outcome(int bank, const Pass_Result& pass, const QString&
         result = -1;
     } else if (result == 0 && pass.merged[size_t(bank)]) {
         // The window's records only came after the end record.
-        Message(QStringLiteral("Address Window of %1 After End Record S9,Abort Procedure")
-                    .arg(image));
+        Message(
+            QStringLiteral("Address Window of %1 After End Record S9,Abort Procedure").arg(image));
         result = -1;
     } else if (result == 0) {
         Message(QStringLiteral("Address Window of %1 Not Found,Abort Procedure").arg(image));
         result = -1;
     } else if (result == -1) {
-        Message(QStringLiteral("No S9 Record in %1, No File Created,Abort Procedure")
-                    .arg(inputName));
+        Message(
+            QStringLiteral("No S9 Record in %1, No File Created,Abort Procedure").arg(inputName));
     }
     Stage_Result[size_t(bank)] = result;
     return result;
@@ -348,8 +350,8 @@ bool Sx_Composer::Compose(const QString& firmware)
             first = bank;
             for (int b = 0; b < bank; ++b)
                 Stage_Result[size_t(b)] = 0;
-            const QString stop = Bank_Checks(bank, bank == 0 ? firmware : QString(),
-                                             images[size_t(bank)]);
+            const QString stop =
+                Bank_Checks(bank, bank == 0 ? firmware : QString(), images[size_t(bank)]);
             if (!stop.isEmpty()) {
                 Message(stop);
                 Stage_Result[size_t(bank)] = -1;
@@ -376,9 +378,9 @@ bool Sx_Composer::Compose(const QString& firmware)
     for (int b = 0; b < Bank_Count; ++b)
         if (merging[size_t(b)])
             checked[size_t(b)] = images[size_t(b)];
-    Record_Check check(checked);
-    const Pass_Result pass = first < 0 ? Copy_Pass(in, out, check)
-                                       : Merge_Pass(in, out, check, merging, images);
+    Record_Check_Thread check(checked);
+    const Pass_Result pass =
+        first < 0 ? Copy_Pass(in, out, check) : Merge_Pass(in, out, check, merging, images);
     out.Flush();
     Progress(m_maximum, true);
 
@@ -427,7 +429,7 @@ void Sx_Composer::Start_Progress(qint64 maximum)
 
 // No stage merges: the firmware is passed on byte for byte.
 Sx_Composer::Pass_Result Sx_Composer::Copy_Pass(Sx_Line_Reader& in, Sx_Line_Writer& out,
-                                                Record_Check& check)
+                                                Record_Check_Thread& check)
 {
     Start_Progress(in.Size());
     in.On_Block = [&](const char* data, qsizetype size) {
@@ -443,7 +445,7 @@ Sx_Composer::Pass_Result Sx_Composer::Copy_Pass(Sx_Line_Reader& in, Sx_Line_Writ
 }
 
 Sx_Composer::Pass_Result Sx_Composer::Merge_Pass(Sx_Line_Reader& in, Sx_Line_Writer& out,
-                                                 Record_Check& check,
+                                                 Record_Check_Thread& check,
                                                  const std::array<bool, Bank_Count>& merging,
                                                  const std::array<QByteArray, Bank_Count>& images)
 {

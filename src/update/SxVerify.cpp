@@ -5,11 +5,17 @@
 
 #include <QDir>
 #include <QFile>
+#include <QThread>
 
 #include <QtEndian>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cstring>
+#include <system_error>
 #include <vector>
 
 namespace {
@@ -171,7 +177,59 @@ constexpr Hex_Pairs Pairs_Table;
 // The longest record: a byte count of 255 and the count byte itself.
 constexpr int Max_Record_Bytes = 256;
 
+unsigned Sum_Bytes(const quint8* bytes, qsizetype count)
+{
+    unsigned sum = 0;
+    qsizetype i = 0;
+#ifdef __SSE2__
+    __m128i wide = _mm_setzero_si128();
+    for (; i + 16 <= count; i += 16) {
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+        wide = _mm_add_epi64(wide, _mm_sad_epu8(b, _mm_setzero_si128()));
+    }
+    sum = unsigned(_mm_cvtsi128_si32(wide) + _mm_cvtsi128_si32(_mm_srli_si128(wide, 8)));
+#endif
+    for (; i < count; ++i)
+        sum += bytes[i];
+    return sum;
+}
+
 } // namespace
+
+qsizetype Decode_Hex_Pairs(const char* text, qsizetype count, quint8* bytes)
+{
+#ifdef __SSE2__
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i caseBit = _mm_set1_epi8(0x20);
+    const __m128i belowZero = _mm_set1_epi8('0' - 1), aboveNine = _mm_set1_epi8('9' + 1);
+    const __m128i belowA = _mm_set1_epi8('a' - 1), aboveF = _mm_set1_epi8('f' + 1);
+    const __m128i lowByte = _mm_set1_epi16(0x00FF);
+    qsizetype i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + 2 * i));
+        const __m128i lower = _mm_or_si128(c, caseBit);
+        const __m128i digit =
+            _mm_and_si128(_mm_cmpgt_epi8(c, belowZero), _mm_cmplt_epi8(c, aboveNine));
+        const __m128i letter =
+            _mm_and_si128(_mm_cmpgt_epi8(lower, belowA), _mm_cmplt_epi8(lower, aboveF));
+        if (_mm_movemask_epi8(_mm_or_si128(digit, letter)) != 0xFFFF)
+            return -1;
+        const __m128i value =
+            _mm_or_si128(_mm_and_si128(digit, _mm_sub_epi8(c, _mm_set1_epi8('0'))),
+                         _mm_andnot_si128(digit, _mm_sub_epi8(lower, _mm_set1_epi8('a' - 10))));
+        // Each 16-bit lane holds a pair: the first digit in its low byte.
+        const __m128i pair = _mm_or_si128(_mm_slli_epi16(_mm_and_si128(value, lowByte), 4),
+                                          _mm_srli_epi16(value, 8));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(bytes + i), _mm_packus_epi16(pair, zero));
+    }
+    return i;
+#else
+    Q_UNUSED(text);
+    Q_UNUSED(count);
+    Q_UNUSED(bytes);
+    return 0;
+#endif
+}
 
 Record_Check::Record_Check(const Bank_Images& images)
 {
@@ -202,20 +260,19 @@ void Record_Check::Line(const char* text, qsizetype length)
     quint8 bytes[Max_Record_Bytes];
     const char* p = text + 2;
     const qsizetype count = digits / 2;
+    const qsizetype decoded = Decode_Hex_Pairs(p, count, bytes);
     const qint16* pairs = Pairs_Table.value;
-    int bad = 0;
-    unsigned sum = 0;
-    for (qsizetype i = 0; i < count; ++i) {
+    int bad = decoded < 0 ? -1 : 0;
+    for (qsizetype i = qMax<qsizetype>(decoded, 0); i < count; ++i) {
         quint16 pair;
         std::memcpy(&pair, p + 2 * i, 2);
         const int value = pairs[qFromLittleEndian(pair)];
         bad |= value;
         bytes[i] = quint8(value);
-        sum += quint8(value);
     }
     if (bad < 0 || bytes[0] != count - 1 || bytes[0] < addressBytes + 1)
         return Fail();
-    sum -= bytes[count - 1];
+    const unsigned sum = Sum_Bytes(bytes, count - 1);
     if (quint8(~sum) != bytes[count - 1])
         return Fail();
     if (type < 1 || type > 3)
@@ -278,4 +335,110 @@ bool Record_Check::Passed()
             return false;
     }
     return true;
+}
+
+namespace {
+// Batches handed over but not yet checked: enough to keep both threads busy.
+constexpr size_t Batches_In_Flight = 4;
+} // namespace
+
+Record_Check_Thread::Record_Check_Thread(const Bank_Images& images, qsizetype batchBytes)
+    : m_check(images), m_batch_bytes(batchBytes)
+{
+    if (QThread::idealThreadCount() < 2)
+        return;
+    m_batch.reserve(m_batch_bytes);
+    try {
+        m_thread = std::thread([this] { Run(); });
+    } catch (const std::system_error&) {
+        // No thread to be had: the lines are checked as they come.
+    }
+}
+
+Record_Check_Thread::~Record_Check_Thread()
+{
+    Stop();
+}
+
+void Record_Check_Thread::Line(const char* text, qsizetype length)
+{
+    if (!m_thread.joinable())
+        return m_check.Line(text, length);
+    if (!m_batch.empty() &&
+        qsizetype(m_batch.size()) + qsizetype(sizeof length) + length > m_batch_bytes)
+        Hand_Over();
+    m_batch.append(reinterpret_cast<const char*>(&length), sizeof length);
+    m_batch.append(text, size_t(length));
+}
+
+void Record_Check_Thread::Hand_Over()
+{
+    Batch next;
+    {
+        std::unique_lock lock(m_mutex);
+        m_taken.wait(lock, [this] { return m_queue.size() < Batches_In_Flight; });
+        m_queue.push_back(std::move(m_batch));
+        m_ready.notify_one();
+        if (!m_spare.empty()) {
+            next = std::move(m_spare.back());
+            m_spare.pop_back();
+        }
+    }
+    next.clear();
+    next.reserve(m_batch_bytes);
+    m_batch = std::move(next);
+}
+
+void Record_Check_Thread::Run()
+{
+    for (;;) {
+        Batch batch;
+        {
+            std::unique_lock lock(m_mutex);
+            m_ready.wait(lock, [this] { return !m_queue.empty() || m_done; });
+            if (m_queue.empty())
+                return;
+            batch = std::move(m_queue.front());
+            m_queue.pop_front();
+            m_taken.notify_one();
+        }
+        try {
+            for (size_t at = 0; at < batch.size();) {
+                qsizetype length = 0;
+                std::memcpy(&length, batch.data() + at, sizeof length);
+                at += sizeof length;
+                if (!m_error)
+                    m_check.Line(batch.data() + at, length);
+                at += size_t(length);
+            }
+        } catch (...) {
+            m_error = std::current_exception();
+        }
+        const std::lock_guard lock(m_mutex);
+        m_spare.push_back(std::move(batch));
+    }
+}
+
+void Record_Check_Thread::Stop()
+{
+    if (!m_thread.joinable())
+        return;
+    {
+        const std::lock_guard lock(m_mutex);
+        m_done = true;
+        m_ready.notify_all();
+    }
+    m_thread.join();
+}
+
+bool Record_Check_Thread::Passed()
+{
+    if (m_thread.joinable()) {
+        if (!m_batch.empty())
+            Hand_Over();
+        Stop();
+    }
+    if (m_error)
+        std::rethrow_exception(m_error);
+    return m_check.Passed();
 }

@@ -1,4 +1,5 @@
 #include "app/UComon.h"
+#include "configurations/TextToInt.h"
 #include "support/SyntheticFirmware.h"
 #include "update/SxVerify.h"
 
@@ -34,10 +35,11 @@ QByteArray Bad_Checksum(const QByteArray& record)
     return r;
 }
 
-// The verdict of Record_Check fed with the lines of `file` as Verify_Composed splits them.
-bool Passes_While_Written(const QByteArray& file, const Bank_Images& images)
+// The verdict of a check fed with the lines of `file` as Verify_Composed splits them.
+template <typename Check, typename... Options>
+bool Passes_While_Written(const QByteArray& file, const Bank_Images& images, Options... options)
 {
-    Record_Check check(images);
+    Check check(images, options...);
     for (qsizetype from = 0; from < file.size();) {
         qsizetype to = file.indexOf('\n', from);
         if (to < 0)
@@ -73,6 +75,7 @@ private Q_SLOTS:
     void verify();
     void unreadableFile();
     void checkWhileWrittenAgrees();
+    void hexPairsEveryCharacter();
 };
 
 void tst_SxVerify::verify_data()
@@ -161,7 +164,9 @@ void tst_SxVerify::verify()
     const Bank_Images images =
         checkWindows ? Bank_Images{Image1, Image2 + QByteArray(2048, '\xEE')} : Bank_Images{};
     QCOMPARE(Verified(file, images), reason);
-    QCOMPARE(Passes_While_Written(file, images), reason.isEmpty());
+    QCOMPARE(Passes_While_Written<Record_Check>(file, images), reason.isEmpty());
+    QCOMPARE(Passes_While_Written<Record_Check_Thread>(file, images, qsizetype(64)),
+             reason.isEmpty());
 }
 
 void tst_SxVerify::unreadableFile()
@@ -200,7 +205,8 @@ void tst_SxVerify::checkWhileWrittenAgrees()
         "",
         "no record",
     };
-    const char digits[] = "0123456789ABCDEFabcdefGS \r";
+    // Digits, and the characters just beside the digit and letter ranges, in either case.
+    const char digits[] = "0123456789ABCDEFabcdefGS \r/:@`gG\xC6\x06";
 
     QRandomGenerator random(28);
     int passed = 0;
@@ -236,12 +242,44 @@ void tst_SxVerify::checkWhileWrittenAgrees()
         const QByteArray file = Join_Lines(lines, random.bounded(2) ? "\r\n" : "\n");
         const Bank_Images images = random.bounded(4) ? Bank_Images{Image1, Image2} : Bank_Images{};
         const QString reason = Verified(file, images);
-        QVERIFY2(Passes_While_Written(file, images) == reason.isEmpty(),
+        QVERIFY2(Passes_While_Written<Record_Check>(file, images) == reason.isEmpty(),
                  qPrintable(QStringLiteral("round %1: %2").arg(round).arg(reason)));
+        // On a second thread, batches ending anywhere from every line to the whole file.
+        const qsizetype batch = qsizetype(1) << random.bounded(17);
+        QVERIFY2(Passes_While_Written<Record_Check_Thread>(file, images, batch) == reason.isEmpty(),
+                 qPrintable(QStringLiteral("round %1, batch %2").arg(round).arg(batch)));
         passed += reason.isEmpty();
     }
     // Both verdicts were met often enough to mean something.
     QVERIFY2(passed > 30 && passed < 570, qPrintable(QString::number(passed)));
+}
+
+// Every byte value at every place of a run of digits: decoded as one digit at a time would.
+void tst_SxVerify::hexPairsEveryCharacter()
+{
+    const QByteArray digits = "0123456789abcdefABCDEF0123456789";
+    for (int place = 0; place < digits.size(); ++place) {
+        for (int c = 0; c < 256; ++c) {
+            QByteArray text = digits;
+            text[place] = char(c);
+            quint8 bytes[16] = {};
+            const qsizetype decoded = Decode_Hex_Pairs(text.constData(), 16, bytes);
+            QVERIFY(decoded >= -1 && decoded <= 16);
+            bool valid = true;
+            for (qsizetype i = 0; i < text.size(); ++i)
+                valid = valid && Hex_Value(text.at(i)) >= 0;
+            if (decoded == -1) {
+                QVERIFY2(!valid, qPrintable(QStringLiteral("refused %1 at %2").arg(c).arg(place)));
+                continue;
+            }
+            for (qsizetype i = 0; i < decoded; ++i) {
+                QVERIFY2(Hex_Value(text.at(2 * i)) >= 0 && Hex_Value(text.at(2 * i + 1)) >= 0,
+                         qPrintable(QStringLiteral("took %1 at %2").arg(c).arg(place)));
+                QCOMPARE(int(bytes[i]),
+                         Hex_Value(text.at(2 * i)) * 16 + Hex_Value(text.at(2 * i + 1)));
+            }
+        }
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_SxVerify)

@@ -664,6 +664,34 @@ private Q_SLOTS:
         QVERIFY(s.channels.size() >= 5);
     }
 
+    // What lies past the file reader's first block or its block size is read as in memory.
+    void readers_agree_past_a_block_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        const QByteArray frame = "(1436509052.000000) can0 18FEF100#01\n";
+        QTest::newRow("a line longer than a block")
+            << frame + QByteArray(1536 * 1024, 'x') + "\n" + frame;
+        QTest::newRow("a comment longer than two blocks, ending as a frame")
+            << frame + "; " + QByteArray(2560 * 1024 - 2, ' ') + frame + frame;
+        QTest::newRow("the last line, longer than a block, without its end")
+            << frame + QByteArray(1100 * 1024, 'y');
+        // Only frames of the log form in the first 64 KB: -td times beyond them are not
+        // taken for deltas by either reading.
+        QByteArray late;
+        while (late.size() < 70 * 1024)
+            late += frame;
+        for (int i = 0; i < 300; ++i)
+            late += QStringLiteral("(000.%1)  can0  18FEF100   [1]  01\n")
+                        .arg(i % 2 ? 12345 : 2345, 6, 10, QLatin1Char('0'))
+                        .toLatin1();
+        QTest::newRow("candump -td lines after 64 KB") << late;
+    }
+    void readers_agree_past_a_block()
+    {
+        QFETCH(QByteArray, text);
+        Verify_Readers_Agree(text);
+    }
+
     // Two buses in one log: each counted on its own, the one with the table's rows taken unless
     // another is named.
     void two_buses()
