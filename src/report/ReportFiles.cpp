@@ -1,3 +1,5 @@
+// The drawing with the string table's texts, for the windows. The drawing itself
+// (ReportPages.cpp) is also the command line's module and so holds no core code.
 #include "configurations/SafeFile.h"
 #include "language/ULanguage.h"
 #include "report/ReportPages.h"
