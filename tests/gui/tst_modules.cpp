@@ -2,10 +2,19 @@
 #include "buscheck/CanLive.h"
 #include "language/ULanguage.h"
 #include "options/VersionCheck.h"
+#include "options/NetModule.h"
+#include "report/PrintModule.h"
 #include "report/ReportActions.h"
+#include "report/ReportModule.h"
 #include "support/LoopbackHttp.h"
 #include "support/TestSupport.h"
 #include "update/ComPorts.h"
+#ifdef SW38591_HAVE_SERIALPORT
+#include "update/SerialModule.h"
+#endif
+#ifdef SW38591_HAVE_SERIALBUS
+#include "buscheck/CanBusModule.h"
+#endif
 
 #include <QDir>
 #include <QFileInfo>
@@ -37,6 +46,23 @@ class Tst_Modules final : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    // Each module built here loads from the program folder and fits this build.
+    void modules_load()
+    {
+        if (!qEnvironmentVariableIsEmpty(Absent))
+            QSKIP("the copy without modules");
+        QString why;
+        QVERIFY2(Load_Module<Report_Module>(&why), qPrintable(why));
+        QVERIFY2(Load_Module<Net_Module>(&why), qPrintable(why));
+        QVERIFY2(Load_Module<Print_Module>(&why), qPrintable(why));
+#ifdef SW38591_HAVE_SERIALPORT
+        QVERIFY2(Load_Module<Serial_Module>(&why), qPrintable(why));
+#endif
+#ifdef SW38591_HAVE_SERIALBUS
+        QVERIFY2(Load_Module<Can_Bus_Module>(&why), qPrintable(why));
+#endif
+    }
+
     void without_modules()
     {
         // This test program, copied alone into an empty folder, runs parts_fail_without_modules.
