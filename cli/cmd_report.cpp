@@ -5,7 +5,7 @@
 #include "configurations/XmlFile.h"
 #include "language/ULanguage.h"
 #include "report/CommissioningReport.h"
-#include "report/ReportPages.h"
+#include "report/ReportModule.h"
 #include "signals/FieldReport.h"
 
 #include <QDateTime>
@@ -60,6 +60,15 @@ int Cmd_Report(const QStringList& args, QTextStream& out, QTextStream& err)
             << " does not exist.\n";
         return 1;
     }
+    const Report_Module* drawing = nullptr;
+    if (!pdf.isEmpty()) {
+        QString why;
+        drawing = Load_Module<Report_Module>(&why);
+        if (!drawing) {
+            err << "error: the PDF report cannot be made: " << why << '\n';
+            return 1;
+        }
+    }
     Load_Default_Language();
     // Both files or neither: each is written in full beside its place first, and only then
     // are they put in place. Only a failure of that last step (a rename) can leave one.
@@ -83,7 +92,8 @@ int Cmd_Report(const QStringList& args, QTextStream& out, QTextStream& err)
                                     startWord)});
             if (!pdf.isEmpty())
                 contents.append(
-                    {pdf, Report_Pdf(Make_Report(confDir, QDateTime::currentDateTime(), startWord))});
+                    {pdf, drawing->Pdf(Make_Report(confDir, QDateTime::currentDateTime(), startWord),
+                                   &Msg)});
         }
         for (const auto& [path, data] : contents) {
             files.emplace_back(path);

@@ -1,8 +1,8 @@
 #include "Commands.h"
 #include "app/UComon.h"
+#include "report/ReportModule.h"
 
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QStringList>
 #include <QTextStream>
 
@@ -34,13 +34,17 @@ const Cli_Command* Find(const QList<Cli_Command>& commands, const QString& name)
 int main(int argc, char* argv[])
 {
     // The report draws text, and fonts need the GUI application; it never shows a window.
+    // Qt Gui comes with the report's module: other commands do not load it. Without the module
+    // the report says so when it is asked for a PDF.
     const bool drawing = argc > 1 && std::strcmp(argv[1], "report") == 0;
 #ifndef Q_OS_WIN
     if (drawing && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
 #endif
-    const std::unique_ptr<QCoreApplication> app(drawing ? new QGuiApplication(argc, argv)
-                                                        : new QCoreApplication(argc, argv));
+    const Report_Module* drawingModule = drawing ? Load_Module<Report_Module>() : nullptr;
+    const std::unique_ptr<QCoreApplication> app(drawingModule
+                                                    ? drawingModule->Make_Application(argc, argv)
+                                                    : new QCoreApplication(argc, argv));
     const QStringList args = app->arguments().mid(1);
     QTextStream out(stdout);
     QTextStream err(stderr);

@@ -32,7 +32,8 @@ dir=
 for d in "${candidates[@]}"; do [[ -f $d/sw38591-cli.exe ]] && dir=$d; done
 [[ -n $dir && -f $dir/sw38591.exe ]] || fail "nothing installed in ${candidates[*]}"
 dir_win=$(winepath -w "$dir" 2>/dev/null)
-for f in LANGUAGE/Deutsch.lng platforms/qwindows.dll translations/qtbase_de.qm; do
+for f in LANGUAGE/Deutsch.lng platforms/qwindows.dll translations/qtbase_de.qm \
+    sw38591-report.dll sw38591-net.dll sw38591-print.dll; do
     [[ -f $dir/$f ]] || fail "incomplete: no $f in $dir"
 done
 echo "installed into $dir_win"
@@ -51,6 +52,11 @@ cmp "$conf/bin/bank1.bin" "$repo/tests/data/compiler/one_row_each/expected/bank1
 cmp "$conf/bin/bank2.bin" "$repo/tests/data/compiler/one_row_each/expected/bank2.bin" \
     || fail "bank2.bin differs from the Linux build's"
 echo "compiled in the installed folder: both bank files as expected"
+# The report's PDF comes from sw38591-report.dll, which the command line loads from its folder;
+# it draws through the platform plugin installed with it (platforms/qwindows.dll).
+env -u WINEQT_QPA_PLATFORM -u QT_QPA_PLATFORM WINEPATH= "$wine" "$dir/sw38591-cli.exe" report "$(winepath -w "$conf")" --pdf "$(winepath -w "$conf")\\report.pdf"
+[[ $(head -c 5 "$conf/report.pdf") == %PDF- ]] || fail "no PDF report made in the installed folder"
+echo "PDF report made in the installed folder"
 
 echo "== silent uninstall"
 # The uninstaller hands over to a copy of itself and returns at once.

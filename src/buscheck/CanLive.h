@@ -8,8 +8,6 @@
 
 #include <functional>
 
-class QCanBusDevice;
-
 // A CAN interface opened through Qt's CAN bus plugins, only ever read: no frame is written.
 class Can_Live_Source final : public QObject {
     Q_OBJECT
@@ -43,7 +41,7 @@ private:
     void Read_Batch();
 
     Sink m_sink;
-    QCanBusDevice* m_device = nullptr;
+    QObject* m_device = nullptr; // a QCanBusDevice of the module
     qint64 m_frames = 0;
     qint64 m_dropped = 0;
 };

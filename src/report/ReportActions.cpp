@@ -6,33 +6,28 @@
 #include "configurations/ConfigFolders.h"
 #include "language/ULanguage.h"
 #include "report/CommissioningReport.h"
+#include "report/PrintModule.h"
 #include "report/ReportDetailsDialog.h"
 #include "report/ReportPages.h"
 
 #include <QDateTime>
 #include <QDialog>
 #include <QFileDialog>
-#include <QPageLayout>
-#include <QPrintDialog>
-#include <QPrinter>
 
 namespace {
 
 constexpr int Msg_Save_Caption = 507, Msg_Pdf_Filter = 508, Msg_Written = 509;
+constexpr int Msg_Cannot_Read = 954;
 
 class Qt_Report_Printer final : public Report_Printer {
 public:
     bool Print(QWidget* parent, const std::function<void(QPagedPaintDevice&)>& draw) override
     {
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
-                                          QMarginsF(15, 15, 15, 12), QPageLayout::Millimeter));
-        QPrintDialog dialog(&printer, parent);
-        dialog.setObjectName(QStringLiteral("Report_Print_Dialog"));
-        if (Ui().Show_Modal(&dialog) != QDialog::Accepted)
-            return false;
-        draw(printer);
-        return true;
+        QString why;
+        const Print_Module* print = Load_Module<Print_Module>(&why);
+        if (!print)
+            throw App_Error(Msg(Msg_Cannot_Read) + why);
+        return print->Print(parent, draw, [](QDialog* d) { return Ui().Show_Modal(d); });
     }
 };
 

@@ -1,8 +1,5 @@
 #include "report/ReportPages.h"
 
-#include "configurations/SafeFile.h"
-#include "language/ULanguage.h"
-
 #include <QBuffer>
 #include <QFontMetricsF>
 #include <QPageLayout>
@@ -142,12 +139,13 @@ public:
 
     void Add(Op op) { m_ops.push_back(std::move(op)); }
 
-    void Play(QPainter& painter, QPagedPaintDevice& device, int pageCount) const
+    void Play(QPainter& painter, QPagedPaintDevice& device, int pageCount, Report_Text msg) const
     {
         struct Player {
             QPainter& p;
             QPagedPaintDevice& device;
             int pageCount;
+            Report_Text msg;
             void operator()(const Set_Font& o) const { p.setFont(o.font); }
             void operator()(const Set_Pen& o) const { p.setPen(o.pen); }
             void operator()(const Set_Brush& o) const { p.setBrush(o.brush); }
@@ -158,12 +156,12 @@ public:
             void operator()(const Footer& o) const
             {
                 p.drawText(o.rect, o.flags,
-                           Msg(Msg_Page) + QString::number(o.page) + Msg(Msg_Page_Of) +
+                           msg(Msg_Page) + QString::number(o.page) + msg(Msg_Page_Of) +
                                QString::number(pageCount));
             }
             void operator()(const New_Page&) const { device.newPage(); }
         };
-        const Player play{painter, device, pageCount};
+        const Player play{painter, device, pageCount, msg};
         for (const Op& op : m_ops)
             std::visit(play, op);
     }
@@ -174,7 +172,7 @@ private:
 
 class Page_Writer final {
 public:
-    explicit Page_Writer(QPagedPaintDevice& device) : m_device(device)
+    Page_Writer(QPagedPaintDevice& device, Report_Text msg) : m_device(device), m_msg(msg)
     {
         m_dpi = device.logicalDpiY();
         const QRectF paint = device.pageLayout().paintRectPixels(m_dpi);
@@ -413,7 +411,7 @@ private:
     void Table(const Report_Block& b)
     {
         if (b.rows.isEmpty()) {
-            Text_Line(Msg(501), *m_text, Qt::black, mm(0.8));
+            Text_Line(m_msg(501), *m_text, Qt::black, mm(0.8));
             return;
         }
         const Measured_Font& titleFont = Title_Font(b);
@@ -460,14 +458,14 @@ private:
                 y += lineH * 1.5;
             };
             line(*m_bold, b.headers[i]);
-            line(*m_text, Msg(Msg_Sign_Name) + QStringLiteral(": ") + b.rows.value(0).value(i));
-            line(*m_text, Msg(Msg_Sign_Date) + QStringLiteral(": "));
+            line(*m_text, m_msg(Msg_Sign_Name) + QStringLiteral(": ") + b.rows.value(0).value(i));
+            line(*m_text, m_msg(Msg_Sign_Date) + QStringLiteral(": "));
             const double signY = m_y + boxH - mm(6);
             Line(QPointF(x + mm(2), signY), QPointF(x + w - mm(2), signY));
             Font(m_small->Font());
             Pen(QColor(Qt::darkGray));
             Text(QRectF(x + mm(2), signY + mm(0.5), w - mm(4), mm(4)), Qt::AlignLeft | Qt::AlignTop,
-                 Msg(Msg_Signature));
+                 m_msg(Msg_Signature));
         }
         m_y += boxH + mm(3);
     }
@@ -528,6 +526,7 @@ private:
     }
 
     QPagedPaintDevice& m_device;
+    Report_Text m_msg;
     Page_Script m_script;
     int m_page = 1;
     double m_dpi = 72;
@@ -537,9 +536,9 @@ private:
 
 } // namespace
 
-int Draw_Report(const Report_Document& doc, QPagedPaintDevice& device)
+int Draw_Report_Pages(const Report_Document& doc, QPagedPaintDevice& device, Report_Text msg)
 {
-    Page_Writer layout(device);
+    Page_Writer layout(device, msg);
     for (const Report_Block& b : doc.blocks)
         layout.Block(b);
     layout.Finish();
@@ -547,11 +546,11 @@ int Draw_Report(const Report_Document& doc, QPagedPaintDevice& device)
 
     QPainter painter(&device);
     painter.setRenderHint(QPainter::Antialiasing);
-    layout.Script().Play(painter, device, pages);
+    layout.Script().Play(painter, device, pages, msg);
     return pages;
 }
 
-QByteArray Report_Pdf(const Report_Document& doc)
+QByteArray Report_Pdf_Pages(const Report_Document& doc, Report_Text msg)
 {
     QByteArray bytes;
     {
@@ -563,12 +562,7 @@ QByteArray Report_Pdf(const Report_Document& doc)
         pdf.setResolution(600);
         pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
                                       QMarginsF(15, 15, 15, 12), QPageLayout::Millimeter));
-        Draw_Report(doc, pdf);
+        Draw_Report_Pages(doc, pdf, msg);
     }
     return bytes;
-}
-
-void Write_Report_Pdf(const Report_Document& doc, const QString& path)
-{
-    Write_File_Atomic(path, Report_Pdf(doc));
 }

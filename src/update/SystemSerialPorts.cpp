@@ -1,7 +1,7 @@
 #include "update/ComPorts.h"
 
 #ifdef SW38591_HAVE_SERIALPORT
-#include <QSerialPortInfo>
+#include "update/SerialModule.h"
 #endif
 
 namespace {
@@ -11,10 +11,12 @@ public:
     QStringList Port_Names() const override
     {
 #ifdef SW38591_HAVE_SERIALPORT
-        QStringList names;
-        for (const QSerialPortInfo& p : QSerialPortInfo::availablePorts())
-            names.append(p.portName());
-        return names;
+        QString why;
+        if (const Serial_Module* serial = Load_Module<Serial_Module>(&why))
+            return serial->Port_Names();
+        // The entries stay COM1 .. COMn; none is marked as present.
+        qWarning("the serial ports cannot be listed: %s", qPrintable(why));
+        return {};
 #else
         return Registry_Com_Ports();
 #endif

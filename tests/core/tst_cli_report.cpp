@@ -66,6 +66,8 @@ private Q_SLOTS:
     void arguments();
     void pdf_holds_rows_settings_and_hashes();
     void nearly_full_disk_writes_neither();
+    void unusable_drawing_module_data();
+    void unusable_drawing_module();
 
 private:
     std::unique_ptr<Program_Folder> m_folder;
@@ -197,6 +199,60 @@ void Tst_Cli_Report::nearly_full_disk_writes_neither()
     QVERIFY(!QFile::exists(pdf));
     disk.Release();
     QCOMPARE(Folder_Entries(disk.path()), QStringList{"map.csv"});
+}
+
+void Tst_Cli_Report::unusable_drawing_module_data()
+{
+    QTest::addColumn<QString>("module");
+    QTest::addColumn<QString>("err");
+    QTest::newRow("missing") << "" << " is missing";
+    QTest::newRow("not a library") << "junk" << " cannot be loaded: ";
+    QTest::newRow("of another build") << "stale" << " is not a module of this program";
+}
+
+// A program folder without a usable report module: a PDF is refused with one clear line and
+// neither file is written; the byte map and the other commands work without it.
+void Tst_Cli_Report::unusable_drawing_module()
+{
+    QFETCH(QString, module);
+    QFETCH(QString, err);
+#ifdef Q_OS_WIN
+    const QString suffix = QStringLiteral(".dll");
+#else
+    const QString suffix = QStringLiteral(".so");
+#endif
+    const QString built = qEnvironmentVariable("SW38591_CLI");
+    QVERIFY(QDir().mkpath(m_folder->file(QStringLiteral("program"))));
+    const QString cli = m_folder->file(QStringLiteral("program/") + QFileInfo(built).fileName());
+    QVERIFY(QFile::copy(built, cli));
+    const QString file = m_folder->file(QStringLiteral("program/sw38591-report") + suffix);
+    if (module == QLatin1String("junk"))
+        m_folder->write(QStringLiteral("program/sw38591-report") + suffix, "not a library");
+    else if (module == QLatin1String("stale"))
+        QVERIFY(QFile::copy(QCoreApplication::applicationDirPath() +
+                                QStringLiteral("/tool-bin/stale_report_module") + suffix,
+                            file));
+
+    const QString conf = m_folder->file(QStringLiteral("C"));
+    const QString pdf = m_folder->file(QStringLiteral("r.pdf"));
+    const QString csv = m_folder->file(QStringLiteral("map.csv"));
+    const Cli_Run both = Run_Program(cli, {"report", conf, "--csv", csv, "--pdf", pdf});
+    QCOMPARE(both.exitCode, 1);
+    QCOMPARE(Console_Text(both.out), QString());
+    const QString said = Console_Text(both.err);
+    QVERIFY2(said.startsWith(QStringLiteral("error: the PDF report cannot be made: ")) &&
+                 said.count(QLatin1Char('\n')) == 1 &&
+                 said.contains(QDir::toNativeSeparators(file) + err),
+             qPrintable(said));
+    QVERIFY(!QFileInfo::exists(pdf));
+    QVERIFY(!QFileInfo::exists(csv));
+
+    const Cli_Run map = Run_Program(cli, {"report", conf, "--csv", csv});
+    QVERIFY2(map.exitCode == 0, map.err.constData());
+    QCOMPARE(m_folder->read(QStringLiteral("map.csv")), Expected_Csv);
+    const Cli_Run version = Run_Program(cli, {"--version"});
+    QCOMPARE(version.exitCode, 0);
+    QCOMPARE(Console_Text(version.out), SW_Version_Text + QStringLiteral("\n"));
 }
 
 QTEST_GUILESS_MAIN(Tst_Cli_Report)

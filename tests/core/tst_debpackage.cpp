@@ -45,7 +45,8 @@ private Q_SLOTS:
         const QString root = work.filePath("root");
         QCOMPARE(Run_Program("dpkg-deb", {"-x", deb, root}, 240000).exitCode, 0);
         for (const char* file :
-             {"usr/lib/sw38591/sw38591", "usr/lib/sw38591/LANGUAGE/English.lng",
+             {"usr/lib/sw38591/sw38591", "usr/lib/sw38591/sw38591-report.so",
+              "usr/lib/sw38591/LANGUAGE/English.lng",
               "usr/lib/sw38591/LANGUAGE/DefaultFlag.bmp", "usr/share/applications/sw38591.desktop",
               "usr/share/icons/hicolor/32x32/apps/sw38591.png"})
             QVERIFY2(QFileInfo::exists(root + '/' + file), file);

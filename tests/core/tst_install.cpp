@@ -18,6 +18,15 @@ QString Exe(const QString& name)
 #endif
 }
 
+QString Module(const QString& name)
+{
+#ifdef Q_OS_WIN
+    return name + QStringLiteral(".dll");
+#else
+    return name + QStringLiteral(".so");
+#endif
+}
+
 QStringList Files_Below(const QString& dir)
 {
     QStringList files;
@@ -61,6 +70,8 @@ private Q_SLOTS:
         QVERIFY(QFileInfo::exists(prefix.filePath("share/icons/hicolor/32x32/apps/sw38591.png")));
 #endif
         QVERIFY(QFileInfo(program + '/' + Exe("sw38591")).isExecutable());
+        for (const char* module : {"sw38591-report", "sw38591-net", "sw38591-print"})
+            QVERIFY2(QFileInfo::exists(program + '/' + Module(module)), module);
         // The shipped languages and flags, byte for byte; nothing the first start makes.
         const QString source = QStringLiteral(TEST_DATA_DIR "/../../LANGUAGE");
         const QStringList shipped = Files_Below(source);
@@ -82,6 +93,48 @@ private Q_SLOTS:
         QCOMPARE(help.exitCode, 0);
         QVERIFY2(Console_Text(help.out).startsWith("Usage: sw38591-cli dump FILE\n"),
                  help.out.constData());
+
+        // The report's module is found in the program folder, also through the link; without
+        // it the PDF is refused, naming the file it needs.
+        QTemporaryDir work;
+        for (const char* f : {"ParGen.xml", "Receive_Frame.xml", "Send_Frame.xml"})
+            QVERIFY(QFile::copy(Test_Data(QStringLiteral("compiler/one_row_each/") + f),
+                                work.filePath(f)));
+        const QString pdf = work.filePath("r.pdf");
+        const Cli_Run report = Run_Program(cli, {"report", work.path(), "--pdf", pdf}, 120000);
+        QVERIFY2(report.exitCode == 0, report.err.constData());
+        QVERIFY(Read_All(pdf).startsWith("%PDF-"));
+        QVERIFY(QFile::remove(pdf));
+        const QString module = program + '/' + Module("sw38591-report");
+        QVERIFY(QFile::remove(module));
+        const Cli_Run missing = Run_Program(cli, {"report", work.path(), "--pdf", pdf}, 120000);
+        QCOMPARE(missing.exitCode, 1);
+        QCOMPARE(Console_Text(missing.err),
+                 QStringLiteral("error: the PDF report cannot be made: %1 is missing\n")
+                     .arg(QDir::toNativeSeparators(QFileInfo(module).absoluteFilePath())));
+        QVERIFY(!QFileInfo::exists(pdf));
+
+#ifdef Q_OS_LINUX
+        // The libraries that modules bring are not loaded at start: the dynamic loader's list
+        // of what each program needs (as ldd gives it).
+        const auto needed = [](const QString& exe) {
+            QProcess p;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert("LD_TRACE_LOADED_OBJECTS", "1");
+            p.setProcessEnvironment(env);
+            p.start(exe, {});
+            p.waitForFinished(60000);
+            return QString::fromLocal8Bit(p.readAllStandardOutput());
+        };
+        const QString cliNeeds = needed(cli);
+        const QString guiNeeds = needed(program + "/sw38591");
+        QVERIFY2(cliNeeds.contains("libQt6Core") && !cliNeeds.contains("libQt6Gui"),
+                 qPrintable(cliNeeds));
+        QVERIFY2(guiNeeds.contains("libQt6Widgets"), qPrintable(guiNeeds));
+        for (const char* lib : {"libQt6Network", "libQt6PrintSupport", "libQt6SerialPort",
+                                "libQt6SerialBus"})
+            QVERIFY2(!guiNeeds.contains(lib), lib);
+#endif
     }
 
 private:
