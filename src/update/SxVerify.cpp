@@ -204,23 +204,34 @@ qsizetype Decode_Hex_Pairs(const char* text, qsizetype count, quint8* bytes)
     const __m128i belowZero = _mm_set1_epi8('0' - 1), aboveNine = _mm_set1_epi8('9' + 1);
     const __m128i belowA = _mm_set1_epi8('a' - 1), aboveF = _mm_set1_epi8('f' + 1);
     const __m128i lowByte = _mm_set1_epi16(0x00FF);
-    qsizetype i = 0;
-    for (; i + 8 <= count; i += 8) {
-        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + 2 * i));
+    // Eight pairs from `at` on; false when one of the sixteen characters is no digit.
+    const auto eight = [&](qsizetype at) {
+        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + 2 * at));
         const __m128i lower = _mm_or_si128(c, caseBit);
         const __m128i digit =
             _mm_and_si128(_mm_cmpgt_epi8(c, belowZero), _mm_cmplt_epi8(c, aboveNine));
         const __m128i letter =
             _mm_and_si128(_mm_cmpgt_epi8(lower, belowA), _mm_cmplt_epi8(lower, aboveF));
         if (_mm_movemask_epi8(_mm_or_si128(digit, letter)) != 0xFFFF)
-            return -1;
+            return false;
         const __m128i value =
             _mm_or_si128(_mm_and_si128(digit, _mm_sub_epi8(c, _mm_set1_epi8('0'))),
                          _mm_andnot_si128(digit, _mm_sub_epi8(lower, _mm_set1_epi8('a' - 10))));
         // Each 16-bit lane holds a pair: the first digit in its low byte.
         const __m128i pair = _mm_or_si128(_mm_slli_epi16(_mm_and_si128(value, lowByte), 4),
                                           _mm_srli_epi16(value, 8));
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(bytes + i), _mm_packus_epi16(pair, zero));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(bytes + at), _mm_packus_epi16(pair, zero));
+        return true;
+    };
+    qsizetype i = 0;
+    for (; i + 8 <= count; i += 8)
+        if (!eight(i))
+            return -1;
+    // The last few pairs: the last eight once more, overlapping pairs already decoded.
+    if (i < count && count >= 8) {
+        if (!eight(count - 8))
+            return -1;
+        i = count;
     }
     return i;
 #else

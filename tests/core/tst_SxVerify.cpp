@@ -254,29 +254,36 @@ void tst_SxVerify::checkWhileWrittenAgrees()
     QVERIFY2(passed > 30 && passed < 570, qPrintable(QString::number(passed)));
 }
 
-// Every byte value at every place of a run of digits: decoded as one digit at a time would.
+// Every byte value at every place of runs of digits of several lengths (whole blocks of eight
+// pairs and a last block that overlaps): decoded as one digit at a time would.
 void tst_SxVerify::hexPairsEveryCharacter()
 {
-    const QByteArray digits = "0123456789abcdefABCDEF0123456789";
-    for (int place = 0; place < digits.size(); ++place) {
-        for (int c = 0; c < 256; ++c) {
-            QByteArray text = digits;
-            text[place] = char(c);
-            quint8 bytes[16] = {};
-            const qsizetype decoded = Decode_Hex_Pairs(text.constData(), 16, bytes);
-            QVERIFY(decoded >= -1 && decoded <= 16);
-            bool valid = true;
-            for (qsizetype i = 0; i < text.size(); ++i)
-                valid = valid && Hex_Value(text.at(i)) >= 0;
-            if (decoded == -1) {
-                QVERIFY2(!valid, qPrintable(QStringLiteral("refused %1 at %2").arg(c).arg(place)));
-                continue;
-            }
-            for (qsizetype i = 0; i < decoded; ++i) {
-                QVERIFY2(Hex_Value(text.at(2 * i)) >= 0 && Hex_Value(text.at(2 * i + 1)) >= 0,
-                         qPrintable(QStringLiteral("took %1 at %2").arg(c).arg(place)));
-                QCOMPARE(int(bytes[i]),
-                         Hex_Value(text.at(2 * i)) * 16 + Hex_Value(text.at(2 * i + 1)));
+    const QByteArray digits = "0123456789abcdefABCDEF0123456789aBcDeF0123456789";
+    for (const qsizetype count :
+         {qsizetype(3), qsizetype(8), qsizetype(11), qsizetype(16), qsizetype(21)}) {
+        for (int place = 0; place < 2 * count; ++place) {
+            for (int c = 0; c < 256; ++c) {
+                QByteArray text = digits.left(2 * count);
+                text[place] = char(c);
+                quint8 bytes[32] = {};
+                const qsizetype decoded = Decode_Hex_Pairs(text.constData(), count, bytes);
+                QVERIFY(decoded >= -1 && decoded <= count);
+                bool valid = true;
+                for (qsizetype i = 0; i < text.size(); ++i)
+                    valid = valid && Hex_Value(text.at(i)) >= 0;
+                const QString where =
+                    QStringLiteral("%1 at %2 of %3 pairs").arg(c).arg(place).arg(count);
+                if (decoded == -1) {
+                    QVERIFY2(!valid, qPrintable(QStringLiteral("refused ") + where));
+                    continue;
+                }
+                QVERIFY2(count < 8 || decoded == count, qPrintable(where));
+                for (qsizetype i = 0; i < decoded; ++i) {
+                    QVERIFY2(Hex_Value(text.at(2 * i)) >= 0 && Hex_Value(text.at(2 * i + 1)) >= 0,
+                             qPrintable(QStringLiteral("took ") + where));
+                    QCOMPARE(int(bytes[i]),
+                             Hex_Value(text.at(2 * i)) * 16 + Hex_Value(text.at(2 * i + 1)));
+                }
             }
         }
     }
