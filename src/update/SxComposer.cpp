@@ -378,7 +378,7 @@ bool Sx_Composer::Compose(const QString& firmware)
     for (int b = 0; b < Bank_Count; ++b)
         if (merging[size_t(b)])
             checked[size_t(b)] = images[size_t(b)];
-    Record_Check_Thread check(checked);
+    Record_Check check(checked);
     const Pass_Result pass =
         first < 0 ? Copy_Pass(in, out, check) : Merge_Pass(in, out, check, merging, images);
     out.Flush();
@@ -429,7 +429,7 @@ void Sx_Composer::Start_Progress(qint64 maximum)
 
 // No stage merges: the firmware is passed on byte for byte.
 Sx_Composer::Pass_Result Sx_Composer::Copy_Pass(Sx_Line_Reader& in, Sx_Line_Writer& out,
-                                                Record_Check_Thread& check)
+                                                Record_Check& check)
 {
     Start_Progress(in.Size());
     in.On_Block = [&](const char* data, qsizetype size) {
@@ -445,7 +445,7 @@ Sx_Composer::Pass_Result Sx_Composer::Copy_Pass(Sx_Line_Reader& in, Sx_Line_Writ
 }
 
 Sx_Composer::Pass_Result Sx_Composer::Merge_Pass(Sx_Line_Reader& in, Sx_Line_Writer& out,
-                                                 Record_Check_Thread& check,
+                                                 Record_Check& check,
                                                  const std::array<bool, Bank_Count>& merging,
                                                  const std::array<QByteArray, Bank_Count>& images)
 {

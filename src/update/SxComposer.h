@@ -38,7 +38,7 @@ QByteArray Bank_Record(quint32 address, const char* data);
 // The first Bank_Size bytes of `image` as 512 S2 records from `first` on, each ending in CR LF.
 QByteArray Render_Bank(const QByteArray& image, quint32 first);
 
-class Record_Check_Thread;
+class Record_Check;
 class Sx_Line_Reader;
 class Sx_Line_Writer;
 
@@ -98,8 +98,8 @@ private:
     // for a stage that reads an earlier one's output). Empty, or the message of the stop.
     QString Bank_Checks(int bank, const QString& input, QByteArray& image) const;
     int Stage_Outcome(int bank, const Pass_Result& pass, const QString& inputName);
-    Pass_Result Copy_Pass(Sx_Line_Reader& in, Sx_Line_Writer& out, Record_Check_Thread& check);
-    Pass_Result Merge_Pass(Sx_Line_Reader& in, Sx_Line_Writer& out, Record_Check_Thread& check,
+    Pass_Result Copy_Pass(Sx_Line_Reader& in, Sx_Line_Writer& out, Record_Check& check);
+    Pass_Result Merge_Pass(Sx_Line_Reader& in, Sx_Line_Writer& out, Record_Check& check,
                            const std::array<bool, Bank_Count>& merging,
                            const std::array<QByteArray, Bank_Count>& images);
     void Remove_Stale_Work_Folders() const;

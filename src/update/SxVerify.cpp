@@ -5,7 +5,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QThread>
 
 #include <QtEndian>
 
@@ -15,7 +14,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <system_error>
 #include <vector>
 
 namespace {
@@ -346,110 +344,4 @@ bool Record_Check::Passed()
             return false;
     }
     return true;
-}
-
-namespace {
-// Batches handed over but not yet checked: enough to keep both threads busy.
-constexpr size_t Batches_In_Flight = 4;
-} // namespace
-
-Record_Check_Thread::Record_Check_Thread(const Bank_Images& images, qsizetype batchBytes)
-    : m_check(images), m_batch_bytes(batchBytes)
-{
-    if (QThread::idealThreadCount() < 2)
-        return;
-    m_batch.reserve(m_batch_bytes);
-    try {
-        m_thread = std::thread([this] { Run(); });
-    } catch (const std::system_error&) {
-        // No thread to be had: the lines are checked as they come.
-    }
-}
-
-Record_Check_Thread::~Record_Check_Thread()
-{
-    Stop();
-}
-
-void Record_Check_Thread::Line(const char* text, qsizetype length)
-{
-    if (!m_thread.joinable())
-        return m_check.Line(text, length);
-    if (!m_batch.empty() &&
-        qsizetype(m_batch.size()) + qsizetype(sizeof length) + length > m_batch_bytes)
-        Hand_Over();
-    m_batch.append(reinterpret_cast<const char*>(&length), sizeof length);
-    m_batch.append(text, size_t(length));
-}
-
-void Record_Check_Thread::Hand_Over()
-{
-    Batch next;
-    {
-        std::unique_lock lock(m_mutex);
-        m_taken.wait(lock, [this] { return m_queue.size() < Batches_In_Flight; });
-        m_queue.push_back(std::move(m_batch));
-        m_ready.notify_one();
-        if (!m_spare.empty()) {
-            next = std::move(m_spare.back());
-            m_spare.pop_back();
-        }
-    }
-    next.clear();
-    next.reserve(m_batch_bytes);
-    m_batch = std::move(next);
-}
-
-void Record_Check_Thread::Run()
-{
-    for (;;) {
-        Batch batch;
-        {
-            std::unique_lock lock(m_mutex);
-            m_ready.wait(lock, [this] { return !m_queue.empty() || m_done; });
-            if (m_queue.empty())
-                return;
-            batch = std::move(m_queue.front());
-            m_queue.pop_front();
-            m_taken.notify_one();
-        }
-        try {
-            for (size_t at = 0; at < batch.size();) {
-                qsizetype length = 0;
-                std::memcpy(&length, batch.data() + at, sizeof length);
-                at += sizeof length;
-                if (!m_error)
-                    m_check.Line(batch.data() + at, length);
-                at += size_t(length);
-            }
-        } catch (...) {
-            m_error = std::current_exception();
-        }
-        const std::lock_guard lock(m_mutex);
-        m_spare.push_back(std::move(batch));
-    }
-}
-
-void Record_Check_Thread::Stop()
-{
-    if (!m_thread.joinable())
-        return;
-    {
-        const std::lock_guard lock(m_mutex);
-        m_done = true;
-        m_ready.notify_all();
-    }
-    m_thread.join();
-}
-
-bool Record_Check_Thread::Passed()
-{
-    if (m_thread.joinable()) {
-        if (!m_batch.empty())
-            Hand_Over();
-        Stop();
-    }
-    if (m_error)
-        std::rethrow_exception(m_error);
-    return m_check.Passed();
 }

@@ -6,15 +6,7 @@
 #include <QString>
 
 #include <array>
-#include <condition_variable>
-#include <cstring>
-#include <deque>
-#include <exception>
 #include <map>
-#include <memory>
-#include <mutex>
-#include <thread>
-#include <vector>
 
 // What each bank window of a composed firmware must hold: the first Bank_Size bytes of the
 // image; an empty entry leaves that window unchecked.
@@ -61,69 +53,4 @@ private:
     std::map<quint64, quint64> m_runs;
     std::map<quint64, quint64>::iterator m_last = m_runs.end();
     bool m_failed = false;
-};
-
-// Record_Check run on a second thread, so that the checks of a large firmware add no wall
-// time where a second core is free. Lines are copied into batches and at most a few batches
-// wait at a time, so memory stays flat. With a single core the lines are checked at once.
-class Record_Check_Thread final {
-public:
-    explicit Record_Check_Thread(const Bank_Images& images, qsizetype batchBytes = 64 * 1024);
-    ~Record_Check_Thread();
-    Record_Check_Thread(const Record_Check_Thread&) = delete;
-    Record_Check_Thread& operator=(const Record_Check_Thread&) = delete;
-
-    void Line(const char* text, qsizetype length);
-    // Waits until every line handed over is checked; rethrows what the checks threw.
-    bool Passed();
-
-private:
-    // Grows without clearing what it adds, unlike a vector.
-    class Batch {
-    public:
-        void reserve(qsizetype bytes)
-        {
-            if (bytes > m_capacity)
-                Grow(bytes);
-        }
-        void append(const char* data, size_t bytes)
-        {
-            if (m_size + qsizetype(bytes) > m_capacity)
-                Grow(qMax(m_size + qsizetype(bytes), 2 * m_capacity));
-            std::memcpy(m_data.get() + m_size, data, bytes);
-            m_size += qsizetype(bytes);
-        }
-        void clear() { m_size = 0; }
-        bool empty() const { return m_size == 0; }
-        size_t size() const { return size_t(m_size); }
-        const char* data() const { return m_data.get(); }
-
-    private:
-        void Grow(qsizetype capacity)
-        {
-            std::unique_ptr<char[]> bigger(new char[size_t(capacity)]);
-            if (m_size > 0)
-                std::memcpy(bigger.get(), m_data.get(), size_t(m_size));
-            m_data = std::move(bigger);
-            m_capacity = capacity;
-        }
-        std::unique_ptr<char[]> m_data;
-        qsizetype m_size = 0;
-        qsizetype m_capacity = 0;
-    };
-    void Hand_Over();
-    void Run();
-    void Stop();
-
-    Record_Check m_check;
-    const qsizetype m_batch_bytes;
-    Batch m_batch;
-    std::mutex m_mutex;
-    std::condition_variable m_ready; // a batch waits, or no more will come
-    std::condition_variable m_taken; // a place in the queue is free
-    std::deque<Batch> m_queue;
-    std::vector<Batch> m_spare;
-    bool m_done = false;
-    std::exception_ptr m_error;
-    std::thread m_thread;
 };

@@ -35,11 +35,10 @@ QByteArray Bad_Checksum(const QByteArray& record)
     return r;
 }
 
-// The verdict of a check fed with the lines of `file` as Verify_Composed splits them.
-template <typename Check, typename... Options>
-bool Passes_While_Written(const QByteArray& file, const Bank_Images& images, Options... options)
+// The verdict of Record_Check fed with the lines of `file` as Verify_Composed splits them.
+bool Passes_While_Written(const QByteArray& file, const Bank_Images& images)
 {
-    Check check(images, options...);
+    Record_Check check(images);
     for (qsizetype from = 0; from < file.size();) {
         qsizetype to = file.indexOf('\n', from);
         if (to < 0)
@@ -164,9 +163,7 @@ void tst_SxVerify::verify()
     const Bank_Images images =
         checkWindows ? Bank_Images{Image1, Image2 + QByteArray(2048, '\xEE')} : Bank_Images{};
     QCOMPARE(Verified(file, images), reason);
-    QCOMPARE(Passes_While_Written<Record_Check>(file, images), reason.isEmpty());
-    QCOMPARE(Passes_While_Written<Record_Check_Thread>(file, images, qsizetype(64)),
-             reason.isEmpty());
+    QCOMPARE(Passes_While_Written(file, images), reason.isEmpty());
 }
 
 void tst_SxVerify::unreadableFile()
@@ -242,12 +239,8 @@ void tst_SxVerify::checkWhileWrittenAgrees()
         const QByteArray file = Join_Lines(lines, random.bounded(2) ? "\r\n" : "\n");
         const Bank_Images images = random.bounded(4) ? Bank_Images{Image1, Image2} : Bank_Images{};
         const QString reason = Verified(file, images);
-        QVERIFY2(Passes_While_Written<Record_Check>(file, images) == reason.isEmpty(),
+        QVERIFY2(Passes_While_Written(file, images) == reason.isEmpty(),
                  qPrintable(QStringLiteral("round %1: %2").arg(round).arg(reason)));
-        // On a second thread, batches ending anywhere from every line to the whole file.
-        const qsizetype batch = qsizetype(1) << random.bounded(17);
-        QVERIFY2(Passes_While_Written<Record_Check_Thread>(file, images, batch) == reason.isEmpty(),
-                 qPrintable(QStringLiteral("round %1, batch %2").arg(round).arg(batch)));
         passed += reason.isEmpty();
     }
     // Both verdicts were met often enough to mean something.
