@@ -211,6 +211,8 @@ bool Starts_With(QByteArrayView t, const char* word)
 
 void Can_Log_Reader::Look_Ahead(QByteArrayView head)
 {
+    // The same span however the log is read, so that every reading decides alike.
+    head = head.first(qMin<qsizetype>(head.size(), 1 << 16));
     // candump -td and -tz both write "(000.012345)"; the deltas of -td go up and down, or stay
     // the same, while -tz times only grow.
     qint64 previous = -1;
@@ -751,7 +753,7 @@ Log_Summary For_Each_Log_Frame(QByteArrayView text,
                                const std::function<void(const Can_Frame&)>& sink)
 {
     Can_Log_Reader reader;
-    reader.Look_Ahead(text.first(qMin<qsizetype>(text.size(), 1 << 16)));
+    reader.Look_Ahead(text);
     Can_Frame f;
     const char* p = text.data();
     const char* end = p + text.size();
@@ -788,8 +790,7 @@ Log_Summary Read_Log_File(const QString& path, const std::function<void(const Ca
                                 .arg(QDir::toNativeSeparators(path), file.errorString()));
         const qsizetype size = kept + qsizetype(got);
         if (first) {
-            // The same span as a log read from memory looks at.
-            reader.Look_Ahead(QByteArrayView(buffer.constData(), qMin<qsizetype>(size, 1 << 16)));
+            reader.Look_Ahead(QByteArrayView(buffer.constData(), size));
             first = false;
         }
         const char* p = buffer.constData();

@@ -56,8 +56,8 @@ inline constexpr int Log_Named_Lines = 10;
 // `; comment` are taken. Nothing throws: a line that no form explains is counted and named.
 class Can_Log_Reader final {
 public:
-    // The start of the log, before its first line: tells candump's delta times from relative
-    // ones, which look alike line by line.
+    // The start of the log (its first 64 KB are read), before its first line: tells candump's
+    // delta times from relative ones, which look alike line by line.
     void Look_Ahead(QByteArrayView head);
     // True with `f` filled for a classic data frame; false for any other line.
     bool Read_Line(QByteArrayView line, Can_Frame& f);
