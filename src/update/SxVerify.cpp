@@ -270,9 +270,11 @@ void Record_Check::Line(const char* text, qsizetype length)
     const char* p = text + 2;
     const qsizetype count = digits / 2;
     const qsizetype decoded = Decode_Hex_Pairs(p, count, bytes);
+    if (decoded < 0)
+        return Fail();
     const qint16* pairs = Pairs_Table.value;
-    int bad = decoded < 0 ? -1 : 0;
-    for (qsizetype i = qMax<qsizetype>(decoded, 0); i < count; ++i) {
+    int bad = 0;
+    for (qsizetype i = decoded; i < count; ++i) {
         quint16 pair;
         std::memcpy(&pair, p + 2 * i, 2);
         const int value = pairs[qFromLittleEndian(pair)];
