@@ -243,8 +243,6 @@ void TFParGen::Create_Controls()
 void TFParGen::FormCreate()
 {
     L_SW_Code->setText(Shared.SW_Code);
-    for (const Box& b : m_boxes)
-        b.group->hide();
     Collapse_Expand_Creation();
     Move_GroupBoxs();
     Set_Lang();
@@ -314,7 +312,8 @@ void TFParGen::Collapse_Expand_Creation()
         *b.expanded = true;
         b.collapse->move(280, 10);
         b.expand->move(280, 10);
-        b.collapse->show();
+        if (b.collapse->isHidden()) // see Move_GroupBoxs
+            b.collapse->show();
         b.expand->hide();
     }
 }
@@ -347,7 +346,10 @@ void TFParGen::Move_GroupBoxs()
     for (const auto& [box, place] : boxes) {
         if (place->Shown)
             box->setGeometry(place->Left, place->Top, box->width(), place->Height);
-        box->setVisible(place->Shown);
+        // Showing a box that was never hidden is not a no-op: it polishes the box and all its
+        // controls at once, which the window's own first showing does when it is needed.
+        if (box->isHidden() == place->Shown)
+            box->setVisible(place->Shown);
     }
     for (const ParGen_Control_Place& c : out.J1939_Shown)
         GB_J1939->findChild<QWidget*>(c.Name, Qt::FindDirectChildrenOnly)->move(c.Left, c.Top);
@@ -355,8 +357,11 @@ void TFParGen::Move_GroupBoxs()
     // its edge would still take the focus, and typing would change values out of sight.
     for (const Box& b : m_boxes)
         for (QWidget* w : b.group->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-            if (w != b.collapse && w != b.expand)
-                w->setVisible(*b.expanded && !out.J1939_Hidden.contains(w->objectName()));
+            if (w != b.collapse && w != b.expand) {
+                const bool shown = *b.expanded && !out.J1939_Hidden.contains(w->objectName());
+                if (w->isHidden() == shown)
+                    w->setVisible(shown);
+            }
     Btn_OK->move(Btn_OK->x(), out.Buttons_Top);
     Btn_Cancel->move(Btn_Cancel->x(), out.Buttons_Top);
     setFixedSize(out.Client_Width, out.Client_Height);

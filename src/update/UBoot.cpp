@@ -160,7 +160,6 @@ TFBoot::TFBoot(QWidget* parent)
     P_Options = Panel(this, "P_Options", 72);
     L_Update_Option = Named(new QLabel(P_Options), "L_Update_Option");
     CB_Update_Options = Named(new QComboBox(P_Options), "CB_Update_Options");
-    CB_Update_Options->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     CB_Update_Option_Read_Back = Named(new QCheckBox(P_Options), "CB_Update_Option_Read_Back");
     auto* options = new QGridLayout(P_Options);
     options->setContentsMargins(16, 4, 16, 4);
@@ -174,7 +173,6 @@ TFBoot::TFBoot(QWidget* parent)
     QFont statusFont = L_Update_Status->font();
     statusFont.setPointSizeF(statusFont.pointSizeF() * 0.9);
     L_Update_Status->setFont(statusFont);
-    L_Update_Status->setMinimumHeight(QFontMetrics(statusFont).lineSpacing() * 2);
     L_Update_Status->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     options->addWidget(L_Update_Status, 1, 0);
     options->setColumnStretch(0, 1);
@@ -232,6 +230,18 @@ void TFBoot::Set_Lang()
     Btn_Cancel->setToolTip(Msg(834));
     Btn_Update->setText(Msg(820));
     Btn_Update->setToolTip(Msg(835));
+}
+
+bool TFBoot::event(QEvent* event)
+{
+    // Not at creation: that size policy starts a timer that measures the list, polishing the
+    // whole window while it is still hidden, and the status line's height loads its font. Both
+    // are in place before the window is laid out for a showing or a grab.
+    if (event->type() == QEvent::Polish) {
+        CB_Update_Options->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        L_Update_Status->setMinimumHeight(L_Update_Status->fontMetrics().lineSpacing() * 2);
+    }
+    return QDialog::event(event);
 }
 
 void TFBoot::showEvent(QShowEvent* event)

@@ -427,6 +427,11 @@ Frame_Grid::Frame_Grid(QWidget* parent)
     : QTableView(parent), m_model(new Frame_Grid_Model(this)),
       m_delegate(new Frame_Grid_Delegate(this))
 {
+    // No scroll bars until the grid is polished: the ranges set while the window is still hidden
+    // would show one, and showing a control of a hidden window polishes the whole window long
+    // before anything needs it. Showing or grabbing the window lays them out anyway.
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setModel(m_model);
     setItemDelegate(m_delegate);
     m_delegate->on_key = [this](QChar key) { return Handle_Key(key); };
@@ -457,6 +462,15 @@ Frame_Grid::Frame_Grid(QWidget* parent)
             [this](int col) { Q_EMIT Cell_Double_Clicked(0, col); });
     connect(this, &QAbstractItemView::doubleClicked, this,
             [this](const QModelIndex& i) { Q_EMIT Cell_Double_Clicked(i.row() + 1, i.column()); });
+}
+
+bool Frame_Grid::event(QEvent* event)
+{
+    if (event->type() == QEvent::Polish) {
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    }
+    return QTableView::event(event);
 }
 
 void Frame_Grid::Set_Column(int col, Cell_Kind kind, const QColor& colour)

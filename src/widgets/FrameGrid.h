@@ -142,6 +142,7 @@ Q_SIGNALS:
     void Cell_Double_Clicked(int row, int col);
 
 protected:
+    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* object, QEvent* event) override;
 

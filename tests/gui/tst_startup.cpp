@@ -240,9 +240,8 @@ private Q_SLOTS:
         QCOMPARE(folder.read("Tessaform.xml"), QByteArray("old"));
     }
 
-    // The main window's first showing leaves the hidden dialogs alone; each is polished, whole
-    // and parent first, by whatever needs it first. Not the frame editors and the update
-    // window: their scroll bars and their list's size timer need them soon after start anyway.
+    // The main window's first showing and the event loop leave the hidden dialogs unpolished;
+    // each is polished, whole and parent first, by whatever needs it first.
     void dialog_polished_when_first_needed_data()
     {
         QTest::addColumn<QString>("dialog");
@@ -254,6 +253,11 @@ private Q_SLOTS:
         QTest::newRow("size of a button in the settings editor") << "FParGen" << "button";
         QTest::newRow("size of a button in the update window") << "FModifyFileSx" << "button";
         QTest::newRow("open dialog sized") << "FOpenConf" << "adjust";
+        QTest::newRow("receive editor grabbed") << "FReceive_J1939_Frame" << "grab";
+        QTest::newRow("size of a button in the transmit editor")
+            << "FTransmit_J1939_Frame" << "button";
+        QTest::newRow("device update window shown") << "FBoot" << "show";
+        QTest::newRow("size of a button in the device update window") << "FBoot" << "button";
     }
 
     void dialog_polished_when_first_needed()
@@ -266,7 +270,7 @@ private Q_SLOTS:
         auto* main = Forms.FTessaformeFirmWare;
         main->show();
         QVERIFY(QTest::qWaitForWindowExposed(main));
-        QApplication::processEvents();
+        QTest::qWait(60); // the short timers started at start-up have fired
         auto* d = main->findChild<QWidget*>(dialog, Qt::FindDirectChildrenOnly);
         QVERIFY(d);
         QVERIFY(!d->testAttribute(Qt::WA_WState_Polished));
