@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -427,9 +428,10 @@ Frame_Grid::Frame_Grid(QWidget* parent)
     : QTableView(parent), m_model(new Frame_Grid_Model(this)),
       m_delegate(new Frame_Grid_Delegate(this))
 {
-    // No scroll bars until the grid is polished: the ranges set while the window is still hidden
-    // would show one, and showing a control of a hidden window polishes the whole window long
-    // before anything needs it. Showing or grabbing the window lays them out anyway.
+    // Until the grid is polished, no scroll bars and no header geometry: a range set while the
+    // window is still hidden would show a scroll bar, and showing a control of a hidden window
+    // polishes the whole window long before anything needs it; each model change would measure
+    // every header section again. Any showing, grab or size read polishes the grid first.
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setModel(m_model);
@@ -466,11 +468,21 @@ Frame_Grid::Frame_Grid(QWidget* parent)
 
 bool Frame_Grid::event(QEvent* event)
 {
-    if (event->type() == QEvent::Polish) {
+    const bool polish = event->type() == QEvent::Polish;
+    if (polish) {
         setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     }
-    return QTableView::event(event);
+    const bool done = QTableView::event(event);
+    if (polish && std::exchange(m_geometriesHeld, false))
+        updateGeometries(); // its headers are polished after it
+    return done;
+}
+
+void Frame_Grid::updateGeometries()
+{
+    if (!m_geometriesHeld)
+        QTableView::updateGeometries();
 }
 
 void Frame_Grid::Set_Column(int col, Cell_Kind kind, const QColor& colour)

@@ -143,6 +143,7 @@ Q_SIGNALS:
 
 protected:
     bool event(QEvent* event) override;
+    void updateGeometries() override;
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* object, QEvent* event) override;
 
@@ -152,6 +153,7 @@ private:
 
     Frame_Grid_Model* m_model;
     Frame_Grid_Delegate* m_delegate;
+    bool m_geometriesHeld = true;
 };
 
 // The character a key press carries, with Enter and Return as character 13.
