@@ -8,7 +8,8 @@
 // while the other windows are still hidden. The windows are created as the program creates them,
 // the main window is shown, then each window is opened through its button and grabbed while it
 // shows (the options window once per tab), the two update windows also grabbed before their first
-// showing, and the main window again at the end.
+// showing, and the main window again at the end; the buttons of each window shown also alone
+// in their states, the main window's tools menu, and a message box under the main window.
 
 #include "app/Settings.h"
 #include "app/UComon.h"
@@ -19,15 +20,20 @@
 #include "update/ModifyFileSx.h"
 #include "update/UBoot.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMouseEvent>
 #include <QPixmap>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTabWidget>
+#include <QWindow>
 
 #include <cstdio>
 
@@ -43,6 +49,43 @@ void Save(QWidget* w, const QString& what)
         QStringLiteral("%1/%2_%3.png").arg(Out_Dir).arg(++Shot, 2, 10, QLatin1Char('0')).arg(what);
     if (!w->grab().save(name))
         fprintf(stderr, "cannot write %s\n", qPrintable(name));
+}
+
+// The mouse moved onto `w` in its window: the offscreen platform has one cursor for all
+// windows, on top of each other.
+void Move_Mouse(QWidget* w, const QPoint& at)
+{
+    QWidget* window = w->window();
+    const QPointF p = w->mapTo(window, at);
+    QMouseEvent move(QEvent::MouseMove, p, window->mapToGlobal(p), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(window->windowHandle(), &move);
+}
+
+// Each button of a shown window as drawn normally, under the mouse, pressed and with the focus.
+void Save_Buttons(QWidget* window, const QString& what)
+{
+    QApplication::setActiveWindow(window);
+    Move_Mouse(window, QPoint(1, 1));
+    for (QAbstractButton* b : window->findChildren<QAbstractButton*>()) {
+        if (!b->isVisible() || b->window() != window)
+            continue;
+        const QString name = what + QLatin1Char('_') + b->objectName();
+        Save(b, name);
+        Move_Mouse(b, b->rect().center());
+        Save(b, name + QStringLiteral("_hover"));
+        Move_Mouse(window, QPoint(1, 1));
+        b->setDown(true);
+        Save(b, name + QStringLiteral("_pressed"));
+        b->setDown(false);
+        QWidget* had = QApplication::focusWidget();
+        b->setFocus(Qt::TabFocusReason);
+        if (!b->hasFocus() && b->focusPolicy() != Qt::NoFocus)
+            fprintf(stderr, "%s: no focus\n", qPrintable(name));
+        Save(b, name + QStringLiteral("_focus"));
+        if (had)
+            had->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 // Shows each modal window without a loop of its own, pictures it, and cancels it; every box
@@ -68,6 +111,7 @@ public:
             }
             tabs->setCurrentIndex(0);
         }
+        Save_Buttons(d, d->objectName());
         d->hide();
         QApplication::processEvents();
         return QDialog::Rejected;
@@ -119,6 +163,9 @@ int main(int argc, char* argv[])
     QWidget* main = Forms.FTessaformeFirmWare;
     main->show();
     Save(main, QStringLiteral("main"));
+    Save_Buttons(main, QStringLiteral("main"));
+    if (auto* tools = main->findChild<QMenu*>())
+        Save(tools, QStringLiteral("main_tools_menu"));
     if (argc > 5) {
         Shared.Language_Name = QString::fromLocal8Bit(argv[5]);
         Load_Language();
@@ -137,6 +184,14 @@ int main(int argc, char* argv[])
     Ui().Show_Modal(Forms.FBoot);
     Ui().Show_Modal(Forms.FModifyFileSx);
     Save(main, QStringLiteral("main_end"));
+    {
+        // A box of Qt's own made under the main window.
+        QMessageBox box(QMessageBox::Warning, QStringLiteral("Box"), QStringLiteral("A box"),
+                        QMessageBox::Ok | QMessageBox::Cancel, main);
+        box.show();
+        Save(&box, QStringLiteral("message_box"));
+        Save_Buttons(&box, QStringLiteral("message_box"));
+    }
     Set_Ui(nullptr);
     std::fflush(nullptr);
     std::_Exit(0);

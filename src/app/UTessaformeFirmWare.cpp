@@ -45,13 +45,6 @@ constexpr int Step_Button_Width = 170;
 constexpr int Step_Button_Height = 36;
 constexpr int Picture_Button_Size = 50;
 
-// Step buttons carry their picture left of a left-aligned caption; the three picture buttons
-// only a picture.
-const char* const Main_Button_Style =
-    "QPushButton { text-align: left; padding-left: 6px; }"
-    "QPushButton#Btn_Info, QPushButton#Btn_Opz, QPushButton#Btn_Close"
-    " { text-align: center; padding: 0px; }";
-
 } // namespace
 
 TFTessaformeFirmWare::TFTessaformeFirmWare(const QString& programDir, QWidget* parent)
@@ -62,7 +55,7 @@ TFTessaformeFirmWare::TFTessaformeFirmWare(const QString& programDir, QWidget* p
     setWindowFlags(Qt::Window);
     Set_Fixed_Border(this);
     setWindowIcon(QIcon(QStringLiteral(":/pictures/icon.png")));
-    Set_Window_Look(this, QString::fromLatin1(Main_Button_Style));
+    Set_Main_Window_Look(this);
     Create_Controls();
     Create_Shortcuts();
     FormCreate(programDir);
@@ -80,6 +73,7 @@ QPushButton* TFTessaformeFirmWare::New_Button(const char* name, const char* pict
 {
     auto* button = new QPushButton(this);
     button->setObjectName(QString::fromLatin1(name));
+    button->setStyleSheet(Main_Button_Look());
     button->setIcon(QIcon(QStringLiteral(":/pictures/") + QString::fromLatin1(picture)));
     button->setFocusPolicy(Qt::TabFocus);
     connect(button, &QPushButton::clicked, this,
@@ -132,6 +126,9 @@ void TFTessaformeFirmWare::Create_Controls()
     // Kept apart from the workflow's own controls, in the free space at the right.
     Btn_Tools = new QToolButton(this);
     Btn_Tools->setObjectName(QStringLiteral("Btn_Tools"));
+    // Not a push button, but a style sheet changes how its frame is drawn; its menu takes the
+    // look from it.
+    Btn_Tools->setStyleSheet(Main_Button_Look());
     Btn_Tools->setPopupMode(QToolButton::InstantPopup);
     Btn_Tools->setToolButtonStyle(Qt::ToolButtonTextOnly);
     Btn_Tools->setFocusPolicy(Qt::TabFocus);

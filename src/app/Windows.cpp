@@ -10,6 +10,7 @@
 #include "options/USoftOptions.h"
 #include "update/ModifyFileSx.h"
 #include "update/UBoot.h"
+#include "widgets/Panels.h"
 #include "widgets/PolishOnShow.h"
 #include "widgets/ScreenKeeper.h"
 
@@ -23,6 +24,7 @@ void Create_Windows(const QString& programDir)
     // Polished before the dialogs become its children, so that its first showing polishes only
     // itself; each dialog is polished when it is first needed.
     main->ensurePolished();
+    Hold_Window_Looks(true);
     Forms.FNew_Project = new TFNew_Project(main);
     Forms.FOpenConf = new TFOpenConf(main);
     Forms.FAbout = new TFAbout(main);
@@ -32,6 +34,7 @@ void Create_Windows(const QString& programDir)
     Forms.FTransmit_J1939_Frame = new TFTransmit_J1939_Frame(main);
     Forms.FModifyFileSx = new TFModifyFileSx(main);
     Forms.FBoot = new TFBoot(main);
+    Hold_Window_Looks(false);
     Polish_On_Show({Forms.FNew_Project, Forms.FOpenConf, Forms.FAbout, Forms.FSoftOptions,
                     Forms.FParGen, Forms.FReceive_J1939_Frame, Forms.FTransmit_J1939_Frame,
                     Forms.FModifyFileSx, Forms.FBoot});

@@ -9,6 +9,7 @@
 #include "language/ULanguage.h"
 #include "widgets/AddressFields.h"
 #include "widgets/ConfNameLabel.h"
+#include "widgets/Panels.h"
 
 #include <QCheckBox>
 #include <QFileInfo>
@@ -118,10 +119,12 @@ void TFParGen::Create_Controls()
     desc.setBold(true);
     L_SW_Desc->setFont(desc);
     // The caption sits on the frame line, so a collapsed box still shows a frame below it.
-    setStyleSheet(QStringLiteral(
-        "QGroupBox { border: 1px solid palette(mid); border-radius: 3px; margin-top: 7px; }"
-        "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left;"
-        " left: 8px; top: 0px; }"));
+    Set_Window_Style(
+        this,
+        QStringLiteral(
+            "QGroupBox { border: 1px solid palette(mid); border-radius: 3px; margin-top: 7px; }"
+            "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left;"
+            " left: 8px; top: 0px; }"));
 
     GB_Select_Device = Make<QGroupBox>(this, "GB_Select_Device", 8, 70, Box_Width, 58);
     CB_Select_Device =

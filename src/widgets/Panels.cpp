@@ -2,11 +2,15 @@
 
 #include "app/UComon.h"
 
+#include <QApplication>
 #include <QBoxLayout>
+#include <QEvent>
 #include <QFrame>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QVariant>
 
 namespace {
 
@@ -62,11 +66,124 @@ void Init_Pictures()
     Q_INIT_RESOURCE(pictures);
 }
 
+namespace {
+
+// The main window's push buttons: a picture left of a left-aligned caption; the three picture
+// buttons only a picture.
+const char* const Main_Button_Style =
+    "QPushButton { text-align: left; padding-left: 6px; }"
+    "QPushButton#Btn_Info, QPushButton#Btn_Opz, QPushButton#Btn_Close"
+    " { text-align: center; padding: 0px; }";
+// What a window with a button look of its own keeps of the main window's: its own padding wins.
+const char* const Main_Button_Alignment =
+    "QPushButton { text-align: left; }"
+    "QPushButton#Btn_Info, QPushButton#Btn_Opz, QPushButton#Btn_Close { text-align: center; }";
+
+const char* const Held_Look = "_sw38591_held_look";
+
+QPointer<QWidget> Main_Window;
+bool Holding = false;
+
+// The main window's button look reaches `w` from the main window itself: `w` is under it, with
+// no style sheet (given or held) between them.
+bool Takes_Main_Look(const QWidget* w)
+{
+    if (!Main_Window || w == Main_Window)
+        return false;
+    for (const QWidget* p = w->parentWidget(); p; p = p->parentWidget()) {
+        if (p == Main_Window)
+            return true;
+        if (!p->styleSheet().isEmpty() || p->property(Held_Look).isValid())
+            return false;
+    }
+    return false;
+}
+
+bool Under_Main(const QWidget* w)
+{
+    for (const QWidget* p = w->parentWidget(); p; p = p->parentWidget())
+        if (p == Main_Window)
+            return true;
+    return false;
+}
+
+void Set_Look(QWidget* window, const QString& look)
+{
+    if (window->property(Held_Look).isValid())
+        window->setProperty(Held_Look, look);
+    else
+        window->setStyleSheet(look);
+}
+
+// Gives each window made under the main window the look it would take from it.
+class Window_Look_Filter final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Create && watched->isWidgetType()) {
+            auto* w = static_cast<QWidget*>(watched);
+            if (w->isWindow() && Takes_Main_Look(w)) {
+                if (Holding && w->parentWidget() == Main_Window)
+                    w->setProperty(Held_Look, Main_Button_Look());
+                else
+                    w->setStyleSheet(Main_Button_Look());
+            }
+        }
+        return false;
+    }
+};
+
+} // namespace
+
 void Set_Window_Look(QWidget* window, const QString& extraStyle)
 {
     window->setAutoFillBackground(true);
     Set_Colour(window, QPalette::Window, Window_Colour);
-    window->setStyleSheet(QString::fromLatin1(Button_Style) + extraStyle);
+    QString look = QString::fromLatin1(Button_Style);
+    if (Under_Main(window))
+        look += QString::fromLatin1(Main_Button_Alignment);
+    Set_Look(window, look + extraStyle);
+}
+
+void Set_Main_Window_Look(QWidget* main)
+{
+    main->setAutoFillBackground(true);
+    Set_Colour(main, QPalette::Window, Window_Colour);
+    static QPointer<Window_Look_Filter> filter;
+    if (!filter) {
+        filter = new Window_Look_Filter(qApp);
+        qApp->installEventFilter(filter);
+    }
+    Main_Window = main;
+}
+
+QString Main_Button_Look()
+{
+    return QString::fromLatin1(Button_Style) + QString::fromLatin1(Main_Button_Style);
+}
+
+void Hold_Window_Looks(bool hold)
+{
+    Holding = hold;
+}
+
+void Apply_Held_Look(QWidget* window)
+{
+    const QVariant look = window->property(Held_Look);
+    if (!look.isValid())
+        return;
+    window->setProperty(Held_Look, QVariant());
+    window->setStyleSheet(look.toString());
+}
+
+void Set_Window_Style(QWidget* window, const QString& style)
+{
+    const QString look = Takes_Main_Look(window) ? Main_Button_Look() + style : style;
+    window->setProperty(Held_Look, QVariant());
+    window->setStyleSheet(look);
 }
 
 void Set_Fixed_Border(QWidget* window)

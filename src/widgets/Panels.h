@@ -26,6 +26,22 @@ extern const char* const Button_Style;
 // Light background and the button look; `extraStyle` is added to the style sheet.
 void Set_Window_Look(QWidget* window, const QString& extraStyle = QString());
 
+// The main window's light background. Its button look (Button_Style with left-aligned
+// captions) is no style sheet of the main window, which every window under it would inherit, so
+// that each control of the hidden windows made at start-up would be made in a style sheet. Its
+// own buttons carry it (Main_Button_Look()), and each window made under it gets it as a style
+// sheet of its own, as it looked under the main window's.
+void Set_Main_Window_Look(QWidget* main);
+QString Main_Button_Look();
+
+// While on, a window made right under the main window keeps its look aside until
+// Apply_Held_Look, which Polish_On_Show calls when the window is first polished.
+void Hold_Window_Looks(bool hold);
+void Apply_Held_Look(QWidget* window);
+
+// Sets `style` as a window's style sheet, with the button look it has under the main window.
+void Set_Window_Style(QWidget* window, const QString& style);
+
 void Centre_On_Screen(QWidget* window);
 
 // A fixed-size window with only a close box.

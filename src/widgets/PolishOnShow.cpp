@@ -1,5 +1,7 @@
 #include "widgets/PolishOnShow.h"
 
+#include "widgets/Panels.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QPointer>
@@ -37,6 +39,7 @@ protected:
         if (type == QEvent::PolishRequest)
             return true;
         QWidget* window = m_waiting.takeAt(i);
+        Apply_Held_Look(window);
         if (w != window)
             window->ensurePolished(); // all but w's own branch, which Qt polishes next
         Forget_Deleted();
