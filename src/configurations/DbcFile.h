@@ -70,7 +70,11 @@ struct Dbc_File {
 // Takes UTF-8 (with or without a BOM) or Windows-1252, CR LF or LF. Numbers are read as the C
 // locale writes them whatever the system's; one beyond the range of a double is read as
 // infinity (or zero, when too small) and noted.
-Dbc_File Parse_Dbc(const QByteArray& bytes, const QString& fileName);
+// Tokens_Only reads every signal token by token, which the quick reading of the common form
+// must equal; for the tests and the fuzzer.
+enum class Dbc_Reading { Quick, Tokens_Only };
+Dbc_File Parse_Dbc(const QByteArray& bytes, const QString& fileName,
+                   Dbc_Reading reading = Dbc_Reading::Quick);
 // Also throws App_Error naming the file when it cannot be opened.
 Dbc_File Read_Dbc_File(const QString& path);
 
