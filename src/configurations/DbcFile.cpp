@@ -471,21 +471,30 @@ struct Quick_Scan {
             t.negative = c == u'-';
             i += t.sign;
         }
-        // Digits past the 19th are counted, not read: such a number is no plain decimal.
+        // Digits, a point, digits: the runs read as Plain_Decimal reads them. Digits past the
+        // 19th wrap around unread; such a number is no plain decimal.
         quint64 digits = 0;
-        int count = 0, countAtDot = 0, dots = 0;
+        const qsizetype whole = i;
+        while (i < n && Is_Digit(d[i]))
+            digits = digits * 10 + quint64(d[i++] - u'0');
+        int count = int(i - whole), decimals = 0, dots = 0;
+        if (i < n && d[i] == u'.') {
+            dots = 1;
+            const qsizetype fraction = ++i;
+            while (i < n && Is_Digit(d[i]))
+                digits = digits * 10 + quint64(d[i++] - u'0');
+            decimals = int(i - fraction);
+            count += decimals;
+        }
+        // Whatever else the number rule takes makes it no plain decimal.
         for (; i < n; ++i) {
             const char16_t e = d[i];
-            if (Is_Digit(e)) {
-                digits = count < Plain_Digits ? digits * 10 + quint64(e - u'0') : digits;
-                ++count;
+            if (Is_Digit(e))
                 continue;
-            }
             if (e >= 128)
                 return false;
             if (e == u'.') {
-                if (dots++ == 0)
-                    countAtDot = count;
+                ++dots;
                 continue;
             }
             if (e != u'e' && e != u'E')
@@ -503,7 +512,7 @@ struct Quick_Scan {
         t.digits = digits;
         t.count = count;
         t.dots = dots;
-        t.decimals = dots > 0 ? count - countAtDot : 0;
+        t.decimals = decimals;
         return true;
     }
     bool Integer(qint64& v)
@@ -1330,7 +1339,7 @@ Dbc_Mapping Map_Dbc_Messages(const Dbc_File& file, const Dbc_Choice& choice)
             rowOf.insert(Key{j.data_page, int(j.pgn), sa},
                          int(choice.existing.size()) + out.rows_taken);
         }
-        out.rows << row;
+        out.rows << std::move(row);
     }
     if (overflow && !choice.names.isEmpty()) {
         QString text = QStringLiteral("the chosen messages need %1 rows and %2 bytes; the table "
