@@ -14,6 +14,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <tuple>
 
@@ -416,7 +417,7 @@ struct Quick_Scan {
     // ':', '|', '@', '(', ',', ')', '[' and ']' are tokens of their own wherever they stand.
     bool Punct(char16_t c)
     {
-        if (!Blanks() || p >= n || d[p] != c)
+        if ((p >= n || d[p] != c) && (!Blanks() || p >= n || d[p] != c))
             return false;
         ++p;
         return true;
@@ -911,11 +912,16 @@ private:
         s.minimum = minimum;
         s.maximum = maximum;
         // Signals mostly have the unit and the receivers of the signal before.
-        if (unit != m_unit)
+        const auto same = [](QStringView a, QStringView b) {
+            return a.size() == b.size() &&
+                   (a.isEmpty() ||
+                    std::memcmp(a.data(), b.data(), size_t(a.size()) * sizeof(QChar)) == 0);
+        };
+        if (!same(unit, m_unit))
             m_unit = Shared_Text(unit);
         s.unit = m_unit;
         if (!std::equal(receivers.cbegin(), receivers.cend(), m_receivers.cbegin(),
-                        m_receivers.cend())) {
+                        m_receivers.cend(), same)) {
             m_receivers.clear();
             for (const QStringView r : receivers)
                 m_receivers << Shared_Text(r);
