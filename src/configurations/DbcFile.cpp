@@ -316,17 +316,17 @@ private:
     QVarLengthArray<char, 64> m_bytes;
 };
 
-// "-40.5", "0.125", "8151.375": a decimal of at most 19 digits whose digits as a whole number
-// fit a double's 53 bits and whose decimals are at most 22 is that number divided by a power of
-// ten, both exact, and the one rounding of the division gives what std::from_chars gives. False
-// for anything else, which std::from_chars then reads.
 constexpr double Powers_Of_Ten[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                   1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                   1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+                                    1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                    1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 constexpr int Plain_Digits = 19;
 constexpr int Plain_Decimals = 22;
 constexpr quint64 Plain_Whole = quint64(1) << 53;
 
+// "-40.5", "0.125", "8151.375": a decimal of at most 19 digits whose digits as a whole number
+// fit a double's 53 bits and whose decimals are at most 22 is that number divided by a power of
+// ten, both exact, and the one rounding of the division gives what std::from_chars gives. False
+// for anything else, which std::from_chars then reads.
 bool Plain_Decimal(QStringView t, double& v)
 {
     const char16_t* p = t.utf16();
@@ -427,7 +427,8 @@ struct Quick_Scan {
         if (!Blanks() || p >= n || !Is(d[p], Lexer::Letter | Lexer::Underscore))
             return false;
         const qsizetype start = p;
-        while (++p < n && d[p] < 128 && Is(d[p], Lexer::Letter | Lexer::Digit | Lexer::Underscore)) {
+        while (++p < n && d[p] < 128 &&
+               Is(d[p], Lexer::Letter | Lexer::Digit | Lexer::Underscore)) {
         }
         t = QStringView(d + start, p - start);
         return p >= n || d[p] < 128;
@@ -438,7 +439,8 @@ struct Quick_Scan {
         if (!Blanks() || n - p < k.size() || QStringView(d + p, k.size()) != k)
             return false;
         const qsizetype after = p + k.size();
-        if (after < n && (d[after] >= 128 || Is(d[after], Lexer::Letter | Lexer::Digit | Lexer::Underscore)))
+        if (after < n &&
+            (d[after] >= 128 || Is(d[after], Lexer::Letter | Lexer::Digit | Lexer::Underscore)))
             return false;
         p = after;
         return true;
@@ -472,8 +474,8 @@ struct Quick_Scan {
             t.negative = c == u'-';
             i += t.sign;
         }
-        // Digits, a point, digits: the runs read as Plain_Decimal reads them. Digits past the
-        // 19th wrap around unread; such a number is no plain decimal.
+        // Digits, a point, digits, read as Plain_Decimal reads them. Past 19 digits the value
+        // overflows, but such a number is no plain decimal anyway.
         quint64 digits = 0;
         const qsizetype whole = i;
         while (i < n && Is_Digit(d[i]))
@@ -521,7 +523,7 @@ struct Quick_Scan {
         Number_Token t;
         if (!Number(t))
             return false;
-        if (t.sign || t.dots || t.exponent || t.count > 18)
+        if (t.sign || t.dots || t.exponent || t.count > 18) // 18 digits fit 63 bits
             return Read_Integer(t.text, v);
         v = qint64(t.digits);
         return true;
@@ -583,7 +585,9 @@ public:
             if (kw.kind != Tok::Ident)
                 Fail(kw, QStringLiteral("a section keyword such as BO_"));
             const QStringView k = kw.text;
-            if (k == QLatin1String("VERSION"))
+            if (k == QLatin1String("BO_")) // most statements of a file
+                Message(kw);
+            else if (k == QLatin1String("VERSION"))
                 m_out.version = Text(Expect(Tok::String, QStringLiteral("the version text")));
             else if (k == QLatin1String("NS_"))
                 Skip_New_Symbols();
@@ -591,8 +595,6 @@ public:
                 Skip_Line_Of(kw);
             else if (k == QLatin1String("BU_"))
                 Nodes();
-            else if (k == QLatin1String("BO_"))
-                Message(kw);
             else if (k == QLatin1String("SG_"))
                 Fail(kw, QStringLiteral("BO_ before its signals"));
             else if (k == QLatin1String("CM_"))

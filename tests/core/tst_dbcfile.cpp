@@ -411,13 +411,13 @@ private Q_SLOTS:
         };
         row("common", " SG_ S : 0|16@1+ (0.125,-40.5) [-40.5|8151.375] \"km/h\" Vector__XXX");
         row("no blanks", " SG_ S:0|8@1-(1,0)[0|1]\"\" X");
-        row("tabs, CR LF, a lone CR",
-            "\tSG_\tS\t:\t0|8@1+\t(1,0)\t[0|1]\t\"u\"\tX\r\n\tSG_ T : 8|8@0- (1,0) [0|1] \"u\" X\r");
+        row("tabs, CR LF, a lone CR", "\tSG_\tS\t:\t0|8@1+\t(1,0)\t[0|1]\t\"u\"\tX\r\n\tSG_ T : "
+                                      "8|8@0- (1,0) [0|1] \"u\" X\r");
         row("multiplexers", " SG_ Sw M : 0|8@1+ (1,0) [0|3] \"\" X\n SG_ A m0 : 8|8@1+ (1,0) [0|1] "
                             "\"\" X\n SG_ B m12M : 16|8@1+ (1,0) [0|1] \"\" X");
         row("keyword as multiplexer", " SG_ S BO_ : 0|8@1+ (1,0) [0|1] \"\" X");
-        row("receivers, the last on the next line",
-            " SG_ S : 0|8@1+ (1,0) [0|1] \"\" A,B, C\n , D\n SG_ T : 8|8@1+ (1,0) [0|1] \"\" A,B,C");
+        row("receivers, the last on the next line", " SG_ S : 0|8@1+ (1,0) [0|1] \"\" A,B, C\n , "
+                                                    "D\n SG_ T : 8|8@1+ (1,0) [0|1] \"\" A,B,C");
         row("comment between receivers", " SG_ S : 0|8@1+ (1,0) [0|1] \"\" A // one\n, B");
         row("comment inside", " SG_ S : 0|8@1+ // the sign\n (1,0) [0|1] \"\" X");
         row("slash after the receivers", " SG_ S : 0|8@1+ (1,0) [0|1] \"\" X /");
@@ -428,18 +428,20 @@ private Q_SLOTS:
             "\"\" VERSIONS\n SG_ SG_MUL_VAL_X : 16|8@1+ (1,0) [0|1] \"\" FILTER_");
         row("keyword as name", " SG_ SG_MUL_VAL_ : 0|8@1+ (1,0) [0|1] \"\" X");
         row("keyword as receiver", " SG_ S : 0|8@1+ (1,0) [0|1] \"\" VERSION");
-        row("SG_ run into a name", " SG_ S : 0|8@1+ (1,0) [0|1] \"\" X\n SG_X : 8|8@1+ (1,0) [0|1] \"\" X");
+        row("SG_ run into a name",
+            " SG_ S : 0|8@1+ (1,0) [0|1] \"\" X\n SG_X : 8|8@1+ (1,0) [0|1] \"\" X");
         row("SG_ run into a letter beyond ASCII",
             " SG_ S : 0|8@1+ (1,0) [0|1] \"\" X\n SG_\xc3\xa9 : 8|8@1+ (1,0) [0|1] \"\" X");
-        row("UTF-8 names and unit",
-            " SG_ Drehzahl_\xc3\xbc : 0|8@1+ (1,0) [0|1] \"\xc2\xb0" "C\" Getriebe_\xc3\xb6");
-        row("Windows-1252 names and unit",
-            " SG_ Drehzahl_\xfc : 0|8@1+ (1,0) [0|1] \"\xb0" "C\" Getriebe_\xf6");
-        row("letter beyond ASCII after a name", " SG_ S\xc3\xa9 : 0|8@1+ (1,0) [0|1] \"\" X\xc3\xa9");
+        row("UTF-8 names and unit", " SG_ Drehzahl_\xc3\xbc : 0|8@1+ (1,0) [0|1] \"\xc2\xb0"
+                                    "C\" Getriebe_\xc3\xb6");
+        row("Windows-1252 names and unit", " SG_ Drehzahl_\xfc : 0|8@1+ (1,0) [0|1] \"\xb0"
+                                           "C\" Getriebe_\xf6");
+        row("letter beyond ASCII after a name",
+            " SG_ S\xc3\xa9 : 0|8@1+ (1,0) [0|1] \"\" X\xc3\xa9");
         row("character beyond the first plane in a name",
             " SG_ S\xf0\x9f\x98\x80 : 0|8@1+ (1,0) [0|1] \"\" X");
-        row("no-break and em spaces as blanks",
-            " SG_ S :\xc2\xa0" "0|8@1+ (1,0)\xe2\x80\x83[0|1] \"\" X");
+        row("no-break and em spaces as blanks", " SG_ S :\xc2\xa0"
+                                                "0|8@1+ (1,0)\xe2\x80\x83[0|1] \"\" X");
         row("Arabic-Indic digit after a number", " SG_ S : 0|8\xd9\xa3@1+ (1,0) [0|1] \"\" X");
         row("Arabic-Indic digit after an exponent", " SG_ S : 0|8@1+ (1e\xd9\xa3,0) [0|1] \"\" X");
         row("Arabic-Indic digit after a sign", " SG_ S : 0|8@1+\xd9\xa3 (1,0) [0|1] \"\" X");
@@ -447,19 +449,20 @@ private Q_SLOTS:
         row("backslash in the unit", " SG_ S : 0|8@1+ (1,0) [0|1] \"a\\b\" X");
         row("line break in the unit", " SG_ S : 0|8@1+ (1,0) [0|1] \"a\nb\" X");
         row("CR LF in the unit", " SG_ S : 0|8@1+ (1,0) [0|1] \"a\r\nb\" X");
-        row("numbers as written",
-            " SG_ A : 0|8@1+ (1.,.5) [-.5|+2.5] \"\" X\n SG_ B : 8|8@1+ (-0,1e3) [1E+3|1e-05] \"\" X\n"
-            " SG_ C : 16|8@1+ (-1.5E-7,0.000) [007.50|-0.0] \"\" X");
+        row("numbers as written", " SG_ A : 0|8@1+ (1.,.5) [-.5|+2.5] \"\" X\n SG_ B : 8|8@1+ "
+                                  "(-0,1e3) [1E+3|1e-05] \"\" X\n"
+                                  " SG_ C : 16|8@1+ (-1.5E-7,0.000) [007.50|-0.0] \"\" X");
         row("edges of a double",
             " SG_ S : 0|8@1+ (4.9e-324,1.7976931348623157e308) [-1.7976931348623157e308|2e308] "
             "\"\" X");
-        row("beyond a double, every bound", " SG_ S : 0|8@1- (1E-400,-1E+400) [-2e999|1e400] \"\" X");
+        row("beyond a double, every bound",
+            " SG_ S : 0|8@1- (1E-400,-1E+400) [-2e999|1e400] \"\" X");
         row("limits of a plain decimal",
             " SG_ S : 0|8@1+ (9007199254740993,9007199254740992) [0.0000000000000000000001|"
             "0.00000000000000000000001] \"\" X\n SG_ T : 8|8@1+ (1234567890123456789,"
             "12345678901234567890) [1.234567890123456789|-12345678901234567890.5] \"\" X");
         row("integers with a sign or zeros", " SG_ S : +0|008@01+ (1,0) [0|1] \"\" X\n"
-                                            " SG_ T : -1|+8@1+ (1,0) [0|1] \"\" X");
+                                             " SG_ T : -1|+8@1+ (1,0) [0|1] \"\" X");
         row("integers beyond an int",
             " SG_ S : 4294967297|99999999999999999@1+ (1,0) [0|1] \"\" X");
         row("integer beyond 64 bits", " SG_ S : 99999999999999999999|8@1+ (1,0) [0|1] \"\" X");
@@ -480,7 +483,7 @@ private Q_SLOTS:
         QTest::newRow("end of the file in a signal") << bo + " SG_ S : 0|8@1+ (1,";
         QTest::newRow("BOM and CR LF")
             << "\xef\xbb\xbf" + QByteArray(bo + " SG_ S : 0|8@1+ (1,0) [0|1] \"\xc2\xb0\" X" + tail)
-                                      .replace("\n", "\r\n");
+                                    .replace("\n", "\r\n");
     }
     void quickReadingAsTokens()
     {
@@ -494,14 +497,48 @@ private Q_SLOTS:
     {
         const QList<QByteArray> signalLines = {
             " SG_ Speed : 0|16@1+ (0.125,-40.5) [-40.5|8151.375] \"km/h\" Vector__XXX",
-            " SG_ Mux m3M : 8|8@0- (1e-05,1E+3) [-1.5E-7|.5] \"\xc2\xb0" "C\" A,B, C",
+            " SG_ Mux m3M : 8|8@0- (1e-05,1E+3) [-1.5E-7|.5] \"\xc2\xb0"
+            "C\" A,B, C",
             "\tSG_\tT\t:\t1|2@1-\t(+2.5,-0)\t[1.|-.5]\t\"%\"\tN1 ,N2",
         };
-        const QList<QByteArray> pieces = {
-            "\"", "\\", "\r\n", "\n", " ", "\t", "\xc3\xa9", "\xe9", "\xd9\xa3", "\xc2\xa0",
-            "//", "// c\n", "SG_", "BO_", "SG_MUL_VAL_", "VERSION", "_X", ",", "+", "-", ".", "e",
-            "E-", "1e400", "9007199254740993", "12345678901234567890", "0", "7", ":", "|", "@",
-            "(", ")", "[", "]", ";", "\xf0\x9f\x98\x80", "\xe2\x80\x83"};
+        const QList<QByteArray> pieces = {"\"",
+                                          "\\",
+                                          "\r\n",
+                                          "\n",
+                                          " ",
+                                          "\t",
+                                          "\xc3\xa9",
+                                          "\xe9",
+                                          "\xd9\xa3",
+                                          "\xc2\xa0",
+                                          "//",
+                                          "// c\n",
+                                          "SG_",
+                                          "BO_",
+                                          "SG_MUL_VAL_",
+                                          "VERSION",
+                                          "_X",
+                                          ",",
+                                          "+",
+                                          "-",
+                                          ".",
+                                          "e",
+                                          "E-",
+                                          "1e400",
+                                          "9007199254740993",
+                                          "12345678901234567890",
+                                          "0",
+                                          "7",
+                                          ":",
+                                          "|",
+                                          "@",
+                                          "(",
+                                          ")",
+                                          "[",
+                                          "]",
+                                          ";",
+                                          "\xf0\x9f\x98\x80",
+                                          "\xe2\x80\x83"};
         QRandomGenerator r(2864);
         for (int i = 0; i < 3000; ++i) {
             QByteArray line = signalLines[r.bounded(int(signalLines.size()))];
