@@ -786,6 +786,9 @@ private:
             Take();
             Signal(m.signal_list.emplace_back());
         }
+        // A message with fewer signals than the one before keeps no room it does not use.
+        if (m.signal_list.size() < m_signals_before)
+            m.signal_list.squeeze();
         m_signals_before = m.signal_list.size();
         m_index.insert(m.id, int(m_out.messages.size()));
         m_out.messages << std::move(m);
