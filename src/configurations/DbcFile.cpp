@@ -11,6 +11,7 @@
 #include <QSet>
 #include <QVarLengthArray>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -380,6 +381,14 @@ Real_Read Read_Real(QStringView t, double& v)
 // An integer token as std::from_chars reads it; a leading '+' is allowed.
 bool Read_Integer(QStringView t, qint64& v)
 {
+    // Nearly every one is a few digits, which need no copy for std::from_chars.
+    if (!t.isEmpty() && t.size() <= 18 &&
+        std::all_of(t.begin(), t.end(), [](QChar c) { return c >= u'0' && c <= u'9'; })) {
+        v = 0;
+        for (const QChar c : t)
+            v = v * 10 + (c.unicode() - u'0');
+        return true;
+    }
     const Latin1_Number b(t);
     const char* p = b.data();
     const char* end = p + b.size();
@@ -679,12 +688,14 @@ private:
     {
         if (t.isEmpty())
             return QString();
+        if (t == m_shared_last)
+            return m_shared_last;
         const auto it = m_shared.constFind(t);
         if (it != m_shared.cend())
-            return *it;
-        const QString text = t.toString();
-        m_shared.insert(t, text);
-        return text;
+            return m_shared_last = *it;
+        m_shared_last = t.toString();
+        m_shared.insert(t, m_shared_last);
+        return m_shared_last;
     }
     qint64 Integer(const QString& what)
     {
@@ -1201,6 +1212,7 @@ private:
     QHash<quint32, int> m_index;
     QMap<QString, Attribute_Def> m_defs;
     QHash<QStringView, QString> m_shared; // the views live as long as the tokens
+    QString m_shared_last;                // the one Shared_Text gave last
     QString m_unit;                       // of the last signal read straight from the text
     QStringList m_receivers;              // of the same
     qsizetype m_signals_before = 0;       // in the message before
