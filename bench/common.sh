@@ -41,13 +41,14 @@ Median_Us() {
 }
 
 # Median_Cpu_Us RUNS COMMAND...: the median processor time (user + system) in microseconds,
-# which a busy machine distorts less than the wall time.
+# which a busy machine distorts less than the wall time. Bash's own timing, in milliseconds:
+# /usr/bin/time gives hundredths of a second, too coarse for a run of a few milliseconds.
 Median_Cpu_Us() {
-    local runs=$1 times=()
+    local runs=$1 times=() t TIMEFORMAT='%3U %3S'
     shift
     for ((i = 0; i < runs; i++)); do
-        /usr/bin/time -f '%U %S' -o "$work/cpu" "$@" >/dev/null || true
-        times+=("$(tail -1 "$work/cpu" | awk '{ printf "%d", ($1 + $2) * 1e6 }')")
+        t=$({ time "$@" >/dev/null 2>&1; } 2>&1) || true
+        times+=("$(awk -v t="$t" 'BEGIN { split(t, a, " "); printf "%d", (a[1] + a[2]) * 1e6 }')")
     done
     printf '%s\n' "${times[@]}" | sort -n | sed -n "$(((runs + 1) / 2))p"
 }

@@ -44,6 +44,7 @@ qsizetype Write_Some(int fd, const char* data, qsizetype size)
     return _write(fd, data, unsigned(qMin<qsizetype>(size, 1 << 30)));
 }
 bool Sync(int fd) { return _commit(fd) == 0; }
+void Start_Writeback(int, qint64, qint64) {}
 bool Close(int fd) { return _close(fd) == 0; }
 QString Last_Error_Text(DWORD code)
 {
@@ -144,6 +145,16 @@ qsizetype Write_Some(int fd, const char* data, qsizetype size)
 bool Sync(int fd)
 {
     return ::fsync(fd) == 0;
+}
+// Starts writing a range of a large file to the disk while the rest is still being made, so
+// the sync at the end waits for little. Only a hint: the sync still decides.
+void Start_Writeback(int fd, qint64 offset, qint64 length)
+{
+#ifdef Q_OS_LINUX
+    ::sync_file_range(fd, offset, length, SYNC_FILE_RANGE_WRITE);
+#else
+    Q_UNUSED(fd) Q_UNUSED(offset) Q_UNUSED(length)
+#endif
 }
 bool Close(int fd)
 {
@@ -502,6 +513,11 @@ void Atomic_File::Write(const char* data, qsizetype size)
         }
         data += n;
         size -= n;
+        m_written += n;
+    }
+    if (m_written - m_flushed >= Writeback_Step) {
+        Start_Writeback(m_fd, m_flushed, m_written - m_flushed);
+        m_flushed = m_written;
     }
 }
 

@@ -140,4 +140,7 @@ private:
     QString m_temp;
     int m_fd = -1;
     bool m_placed = false;
+    qint64 m_written = 0;
+    qint64 m_flushed = 0; // written out ahead of the sync up to here
+    static constexpr qint64 Writeback_Step = 256 << 10;
 };

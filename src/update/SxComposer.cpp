@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <array>
 #include <cstring>
 #include <exception>
 #include <limits>
@@ -184,27 +185,61 @@ QByteArray Calc_Checksum(const QByteArray& record, bool checksumOnly)
     return whole;
 }
 
+namespace {
+
+// One bank record's 76 characters, without its line end; the pairs come from a table, since a
+// compose renders a thousand of them before it writes a line.
+void Write_Bank_Record(char* out, quint32 address, const char* data)
+{
+    static const auto pairs = [] {
+        std::array<char, 512> t{};
+        for (int v = 0; v < 256; ++v) {
+            t[size_t(2 * v)] = Hex_Digits[v >> 4];
+            t[size_t(2 * v + 1)] = Hex_Digits[v & 0xF];
+        }
+        return t;
+    }();
+    const auto put = [&](quint8 v) {
+        std::memcpy(out, &pairs[size_t(2 * v)], 2);
+        out += 2;
+    };
+    std::memcpy(out, "S2", 2);
+    out += 2;
+    const quint8 head[4] = {quint8(3 + Bank_Record_Bytes + 1), quint8(address >> 16),
+                            quint8(address >> 8), quint8(address)};
+    unsigned sum = 0;
+    for (quint8 b : head) {
+        put(b);
+        sum += b;
+    }
+    for (int i = 0; i < Bank_Record_Bytes; ++i) {
+        put(quint8(data[i]));
+        sum += quint8(data[i]);
+    }
+    put(quint8(255 - sum % 256));
+}
+
+constexpr int Bank_Record_Text = 2 + 2 * (4 + Bank_Record_Bytes + 1);
+static_assert(Bank_Record_Text + 2 == Bank_Record_Line);
+
+} // namespace
+
 QByteArray Bank_Record(quint32 address, const char* data)
 {
-    QByteArray record;
-    record.reserve(76);
-    record.append("S224");
-    Append_Hex(record, address, 6);
-    for (int i = 0; i < Bank_Record_Bytes; ++i)
-        Append_Hex(record, quint8(data[i]), 2);
-    record.append("XX");
-    return Calc_Checksum(record, false);
+    QByteArray record(Bank_Record_Text, Qt::Uninitialized);
+    Write_Bank_Record(record.data(), address, data);
+    return record;
 }
 
 QByteArray Render_Bank(const QByteArray& image, quint32 first)
 {
     Q_ASSERT(image.size() >= Bank_Size);
-    QByteArray out;
-    out.reserve(Bank_Records * 78);
-    for (int r = 0; r < Bank_Records; ++r) {
-        out.append(Bank_Record(first + quint32(r * Bank_Record_Bytes),
-                               image.constData() + r * Bank_Record_Bytes));
-        out.append("\r\n");
+    QByteArray out(qsizetype(Bank_Records) * Bank_Record_Line, Qt::Uninitialized);
+    char* at = out.data();
+    for (int r = 0; r < Bank_Records; ++r, at += Bank_Record_Line) {
+        Write_Bank_Record(at, first + quint32(r * Bank_Record_Bytes),
+                          image.constData() + r * Bank_Record_Bytes);
+        std::memcpy(at + Bank_Record_Text, "\r\n", 2);
     }
     return out;
 }
