@@ -951,7 +951,7 @@ private:
         const auto it = m_index.constFind(id);
         return it == m_index.cend() ? nullptr : &m_out.messages[*it];
     }
-    Dbc_Signal* Signal_Of(quint32 id, const QString& name)
+    Dbc_Signal* Signal_Of(quint32 id, QStringView name)
     {
         if (Dbc_Message* m = Message_Of(id))
             for (Dbc_Signal& s : m->signal_list)
@@ -976,7 +976,7 @@ private:
                     m->comment = text;
             } else if (object == QLatin1String("SG_")) {
                 const quint32 id = Message_Id();
-                const QString name = Name(QStringLiteral("the signal name"));
+                const QStringView name = Take_Name(QStringLiteral("the signal name")).text;
                 const QString text =
                     Text(Expect(Tok::String, QStringLiteral("the comment in quotes")));
                 if (Dbc_Signal* s = Signal_Of(id, name))
@@ -1051,7 +1051,7 @@ private:
                 message = Message_Id();
             } else if (object == QLatin1String("SG_")) {
                 const quint32 id = Message_Id();
-                signal = Signal_Of(id, Name(QStringLiteral("the signal name")));
+                signal = Signal_Of(id, Take_Name(QStringLiteral("the signal name")).text);
             } else if (object == QLatin1String("BU_") || object == QLatin1String("EV_")) {
                 Name(QStringLiteral("a name"));
             } else {
@@ -1074,7 +1074,7 @@ private:
         Dbc_Signal* s = nullptr;
         if (Peek().kind == Tok::Number) {
             const quint32 id = Message_Id();
-            s = Signal_Of(id, Name(QStringLiteral("the signal name")));
+            s = Signal_Of(id, Take_Name(QStringLiteral("the signal name")).text);
         } else {
             Name(QStringLiteral("a message identifier or a variable name"));
         }
@@ -1137,7 +1137,7 @@ private:
     void Signal_Value_Type()
     {
         const quint32 id = Message_Id();
-        const QString name = Name(QStringLiteral("the signal name"));
+        const QStringView name = Take_Name(QStringLiteral("the signal name")).text;
         if (Is_Punct(Peek(), ':'))
             Take();
         const Token at = Peek();
@@ -1162,7 +1162,7 @@ private:
     void Multiplex_Values()
     {
         const quint32 id = Message_Id();
-        const QString name = Name(QStringLiteral("the signal name"));
+        const QStringView name = Take_Name(QStringLiteral("the signal name")).text;
         Dbc_Mux_Condition c;
         c.switch_name = Name(QStringLiteral("the multiplexer's name"));
         for (;;) {
