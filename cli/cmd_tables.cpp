@@ -257,7 +257,15 @@ int Cmd_Import(const QStringList& args, QTextStream& out, QTextStream& err)
                               : QStringLiteral("no message of the file gives a row of the table");
             for (const Dbc_Row& r : mapping.rows) {
                 if (!r.skipped.isEmpty()) {
-                    lines << QStringLiteral("skipped %1: %2").arg(r.message, r.skipped);
+                    // Nearly every message of a large file is skipped: the line is put
+                    // together without a format.
+                    QString line;
+                    line.reserve(10 + r.message.size() + r.skipped.size());
+                    line += QLatin1String("skipped ");
+                    line += r.message;
+                    line += QLatin1String(": ");
+                    line += r.skipped;
+                    lines << line;
                     continue;
                 }
                 rows << r.cells;

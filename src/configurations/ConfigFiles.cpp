@@ -88,7 +88,9 @@ QByteArray Rows_Xml(const QList<Row>& rows)
             w.writeEmptyElement(QStringLiteral("row"));
             for (int c = 0; c < Row::Count; ++c) {
                 const QString name = QString::fromLatin1(names[c]);
-                Require_Storable(r.field(c), QStringLiteral("Row %1, %2,").arg(rowNo).arg(name));
+                if (!Is_Xml_Storable(r.field(c))) // the place named only when it is told
+                    Require_Storable(r.field(c),
+                                     QStringLiteral("Row %1, %2,").arg(rowNo).arg(name));
                 w.writeAttribute(name, r.field(c));
             }
         }

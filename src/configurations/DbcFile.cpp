@@ -11,9 +11,11 @@
 #include <QSet>
 #include <QVarLengthArray>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <tuple>
 
@@ -50,7 +52,16 @@ public:
         }
     }
 
-private:
+    // For a reader that takes a stretch of the text itself and goes on with the tokens after it.
+    const char16_t* Data() const { return reinterpret_cast<const char16_t*>(m_text.constData()); }
+    qsizetype Size() const { return m_text.size(); }
+    // Where the next token is looked for: `pos` on line `line`.
+    void Seek(qsizetype pos, int line)
+    {
+        m_pos = pos;
+        m_line = line;
+    }
+
     // The classes of QChar, looked up for the ASCII characters nearly every file consists of.
     enum : quint8 { Space = 1, Digit = 2, Letter = 4, Underscore = 8 };
     static constexpr std::array<quint8, 128> Ascii = [] {
@@ -62,6 +73,8 @@ private:
                                   (c == '_' ? Underscore : 0));
         return a;
     }();
+
+private:
     static bool Is_Space(QChar c)
     {
         return c.unicode() < 128 ? (Ascii[c.unicode()] & Space) != 0 : c.isSpace();
@@ -238,6 +251,16 @@ const QSet<QStringView>& Keywords()
     return k;
 }
 
+// Every keyword but VERSION and FILTER ends in '_', which names seldom do: most names are told
+// from the keywords without hashing them.
+bool Is_Keyword(QStringView t)
+{
+    if (t.isEmpty() ||
+        (t.back() != u'_' && t != QLatin1String("VERSION") && t != QLatin1String("FILTER")))
+        return false;
+    return Keywords().contains(t);
+}
+
 // Keywords that open a statement of their own. A skipped statement that meets one of them at
 // the start of a line lacks its semicolon: reading on would swallow the statements after it.
 // (BU_SG_REL_, BU_EV_REL_ and BU_BO_REL_ only appear inside the relation attributes.)
@@ -294,6 +317,13 @@ private:
     QVarLengthArray<char, 64> m_bytes;
 };
 
+constexpr double Powers_Of_Ten[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                    1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                    1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr int Plain_Digits = 19;
+constexpr int Plain_Decimals = 22;
+constexpr quint64 Plain_Whole = quint64(1) << 53;
+
 // "-40.5", "0.125", "8151.375": a decimal of at most 19 digits whose digits as a whole number
 // fit a double's 53 bits and whose decimals are at most 22 is that number divided by a power of
 // ten, both exact, and the one rounding of the division gives what std::from_chars gives. False
@@ -304,9 +334,6 @@ bool Plain_Decimal(QStringView t, double& v)
     const char16_t* const end = p + t.size();
     if (p < end && *p == u'+')
         ++p;
-    static constexpr double Powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
     const bool negative = p < end && *p == u'-';
     if (negative)
         ++p;
@@ -315,7 +342,7 @@ bool Plain_Decimal(QStringView t, double& v)
     bool dot = false;
     for (; p < end; ++p) {
         if (*p >= u'0' && *p <= u'9') {
-            if (++count > 19)
+            if (++count > Plain_Digits)
                 return false;
             digits = digits * 10 + quint64(*p - u'0');
             decimals += dot;
@@ -325,12 +352,225 @@ bool Plain_Decimal(QStringView t, double& v)
             return false;
         }
     }
-    if (count == 0 || digits > (quint64(1) << 53) || decimals > 22)
+    if (count == 0 || digits > Plain_Whole || decimals > Plain_Decimals)
         return false;
-    const double magnitude = double(digits) / Powers[decimals];
+    const double magnitude = double(digits) / Powers_Of_Ten[decimals];
     v = negative ? -magnitude : magnitude;
     return true;
 }
+
+enum class Real_Read { Read, Beyond_Range, Unreadable };
+
+// A number token as std::from_chars reads it in the C locale; a leading '+' is allowed.
+// Beyond_Range leaves `v` as it was.
+Real_Read Read_Real(QStringView t, double& v)
+{
+    if (Plain_Decimal(t, v))
+        return Real_Read::Read;
+    const Latin1_Number b(t);
+    const char* p = b.data();
+    const char* end = p + b.size();
+    if (p < end && *p == '+')
+        ++p;
+    const auto [stop, ec] = std::from_chars(p, end, v, std::chars_format::general);
+    if (stop != end || (ec != std::errc() && ec != std::errc::result_out_of_range))
+        return Real_Read::Unreadable;
+    return ec == std::errc() ? Real_Read::Read : Real_Read::Beyond_Range;
+}
+
+// An integer token as std::from_chars reads it; a leading '+' is allowed.
+bool Read_Integer(QStringView t, qint64& v)
+{
+    // Nearly every one is a few digits, which need no copy for std::from_chars.
+    if (!t.isEmpty() && t.size() <= 18 &&
+        std::all_of(t.begin(), t.end(), [](QChar c) { return c >= u'0' && c <= u'9'; })) {
+        v = 0;
+        for (const QChar c : t)
+            v = v * 10 + (c.unicode() - u'0');
+        return true;
+    }
+    const Latin1_Number b(t);
+    const char* p = b.data();
+    const char* end = p + b.size();
+    if (p < end && *p == '+')
+        ++p;
+    const auto [stop, ec] = std::from_chars(p, end, v);
+    return ec == std::errc() && stop == end;
+}
+
+// Reads the tokens of a signal straight from the text, each as the lexer would cut and read it.
+// Every reading is false, with `p` left anywhere, where the lexer might see it otherwise: at a
+// character beyond ASCII (it may be a blank, a letter or a digit by Unicode), a comment, an
+// escape or a line break in a quoted text, an integer of many digits, a number out of range.
+struct Quick_Scan {
+    const char16_t* d;
+    qsizetype n;
+    qsizetype p; // where the next token is looked for
+    int line;
+
+    static bool Is(char16_t c, quint8 classes) { return (Lexer::Ascii[c] & classes) != 0; }
+    static bool Is_Digit(char16_t c) { return c >= u'0' && c <= u'9'; }
+
+    bool Blanks()
+    {
+        for (; p < n; ++p) {
+            const char16_t c = d[p];
+            if (c >= 128)
+                return false;
+            if (!Is(c, Lexer::Space))
+                return true;
+            line += c == u'\n';
+        }
+        return true;
+    }
+    // ':', '|', '@', '(', ',', ')', '[' and ']' are tokens of their own wherever they stand.
+    bool Punct(char16_t c)
+    {
+        if ((p >= n || d[p] != c) && (!Blanks() || p >= n || d[p] != c))
+            return false;
+        ++p;
+        return true;
+    }
+    bool Ident(QStringView& t)
+    {
+        if (!Blanks() || p >= n || !Is(d[p], Lexer::Letter | Lexer::Underscore))
+            return false;
+        const qsizetype start = p;
+        while (++p < n && d[p] < 128 &&
+               Is(d[p], Lexer::Letter | Lexer::Digit | Lexer::Underscore)) {
+        }
+        t = QStringView(d + start, p - start);
+        return p >= n || d[p] < 128;
+    }
+    // Moves past the keyword `k` when it is the next token.
+    bool Keyword(QStringView k)
+    {
+        if (!Blanks() || n - p < k.size() || QStringView(d + p, k.size()) != k)
+            return false;
+        const qsizetype after = p + k.size();
+        if (after < n &&
+            (d[after] >= 128 || Is(d[after], Lexer::Letter | Lexer::Digit | Lexer::Underscore)))
+            return false;
+        p = after;
+        return true;
+    }
+    // The character at i as far as the number rule asks: 0 beyond the end; -1 beyond ASCII.
+    int At(qsizetype i) const { return i >= n ? 0 : d[i] < 128 ? int(d[i]) : -1; }
+    bool Digit_At(qsizetype i) const
+    {
+        const int c = At(i);
+        return Is_Digit(char16_t(c)) || (c == '.' && Is_Digit(char16_t(At(i + 1))));
+    }
+    // The lexer's number token, its digits read on the way as Plain_Decimal reads them.
+    struct Number_Token {
+        QStringView text;
+        quint64 digits = 0;
+        int count = 0, decimals = 0, dots = 0;
+        bool sign = false, negative = false, exponent = false;
+    };
+    bool Number(Number_Token& t)
+    {
+        if (!Blanks() || p >= n)
+            return false;
+        const qsizetype start = p;
+        const char16_t c = d[p];
+        qsizetype i = p;
+        if (!Is_Digit(c)) {
+            // The rule for a number's start looks two characters further after a '.' or a sign.
+            t.sign = c == u'-' || c == u'+';
+            if (At(p + 1) < 0 || At(p + 2) < 0 || !(Digit_At(p) || (t.sign && Digit_At(p + 1))))
+                return false;
+            t.negative = c == u'-';
+            i += t.sign;
+        }
+        // Digits, a point, digits, read as Plain_Decimal reads them. Past 19 digits the value
+        // overflows, but such a number is no plain decimal anyway.
+        quint64 digits = 0;
+        const qsizetype whole = i;
+        while (i < n && Is_Digit(d[i]))
+            digits = digits * 10 + quint64(d[i++] - u'0');
+        int count = int(i - whole), decimals = 0, dots = 0;
+        if (i < n && d[i] == u'.') {
+            dots = 1;
+            const qsizetype fraction = ++i;
+            while (i < n && Is_Digit(d[i]))
+                digits = digits * 10 + quint64(d[i++] - u'0');
+            decimals = int(i - fraction);
+            count += decimals;
+        }
+        // Whatever else the number rule takes makes it no plain decimal.
+        for (; i < n; ++i) {
+            const char16_t e = d[i];
+            if (Is_Digit(e))
+                continue;
+            if (e >= 128)
+                return false;
+            if (e == u'.') {
+                ++dots;
+                continue;
+            }
+            if (e != u'e' && e != u'E')
+                break;
+            const int e1 = At(i + 1), e2 = At(i + 2);
+            if (e1 < 0 || ((e1 == '-' || e1 == '+') && e2 < 0))
+                return false;
+            if (!Is_Digit(char16_t(e1)) && !((e1 == '-' || e1 == '+') && Is_Digit(char16_t(e2))))
+                break;
+            t.exponent = true;
+            ++i; // and the digit or sign after the e
+        }
+        p = i;
+        t.text = QStringView(d + start, i - start);
+        t.digits = digits;
+        t.count = count;
+        t.dots = dots;
+        t.decimals = decimals;
+        return true;
+    }
+    bool Integer(qint64& v)
+    {
+        Number_Token t;
+        if (!Number(t))
+            return false;
+        if (t.sign || t.dots || t.exponent || t.count > 18) // 18 digits fit 63 bits
+            return Read_Integer(t.text, v);
+        v = qint64(t.digits);
+        return true;
+    }
+    bool Real(double& v)
+    {
+        Number_Token t;
+        if (!Number(t))
+            return false;
+        if (t.dots > 1 || t.exponent || t.count == 0 || t.count > Plain_Digits ||
+            t.digits > Plain_Whole || t.decimals > Plain_Decimals)
+            return Read_Real(t.text, v) == Real_Read::Read;
+        const double magnitude = double(t.digits) / Powers_Of_Ten[t.decimals];
+        v = t.negative ? -magnitude : magnitude;
+        return true;
+    }
+    // '+' or '-' for the sign, unless the lexer takes it for the start of a number.
+    bool Sign(bool& negative)
+    {
+        if (!Blanks() || p >= n || (d[p] != u'+' && d[p] != u'-') || At(p + 1) < 0 ||
+            At(p + 2) < 0 || Digit_At(p + 1))
+            return false;
+        negative = d[p++] == u'-';
+        return true;
+    }
+    bool Quoted(QStringView& t)
+    {
+        if (!Punct(u'"'))
+            return false;
+        const qsizetype start = p;
+        while (p < n && d[p] != u'"' && d[p] != u'\\' && d[p] != u'\n')
+            ++p;
+        if (p >= n || d[p] != u'"')
+            return false;
+        t = QStringView(d + start, p++ - start);
+        return true;
+    }
+};
 
 struct Attribute_Def {
     QString object; // "BO_", "SG_", "BU_", "EV_" or "" for the network
@@ -340,7 +580,8 @@ struct Attribute_Def {
 
 class Parser final {
 public:
-    Parser(Lexer& lexer, const QString& file) : m_lexer(lexer), m_file(file)
+    Parser(Lexer& lexer, const QString& file, Dbc_Reading reading)
+        : m_lexer(lexer), m_file(file), m_quick(reading == Dbc_Reading::Quick)
     {
         m_cur = m_lexer.Next();
         m_next = m_cur.kind == Tok::End ? m_cur : m_lexer.Next();
@@ -353,7 +594,9 @@ public:
             if (kw.kind != Tok::Ident)
                 Fail(kw, QStringLiteral("a section keyword such as BO_"));
             const QStringView k = kw.text;
-            if (k == QLatin1String("VERSION"))
+            if (k == QLatin1String("BO_")) // most statements of a file
+                Message(kw);
+            else if (k == QLatin1String("VERSION"))
                 m_out.version = Text(Expect(Tok::String, QStringLiteral("the version text")));
             else if (k == QLatin1String("NS_"))
                 Skip_New_Symbols();
@@ -361,8 +604,6 @@ public:
                 Skip_Line_Of(kw);
             else if (k == QLatin1String("BU_"))
                 Nodes();
-            else if (k == QLatin1String("BO_"))
-                Message(kw);
             else if (k == QLatin1String("SG_"))
                 Fail(kw, QStringLiteral("BO_ before its signals"));
             else if (k == QLatin1String("CM_"))
@@ -383,7 +624,7 @@ public:
                 Signal_Value_Type();
             else if (k == QLatin1String("SG_MUL_VAL_"))
                 Multiplex_Values();
-            else if (Keywords().contains(k) || k.endsWith(QLatin1Char('_')))
+            else if (Is_Keyword(k) || k.endsWith(QLatin1Char('_')))
                 Skip_Statement(kw);
             else
                 Fail(kw, QStringLiteral("a section keyword such as BO_"));
@@ -399,7 +640,6 @@ private:
     {
         const Token t = m_cur;
         if (m_cur.kind != Tok::End) {
-            m_prev = m_cur;
             m_cur = m_next;
             if (m_next.kind != Tok::End)
                 m_next = m_lexer.Next();
@@ -439,33 +679,29 @@ private:
     QString Name(const QString& what) { return Text(Take_Name(what)); }
     Token Take_Name(const QString& what)
     {
-        if (Peek().kind != Tok::Ident || Keywords().contains(Peek().text))
+        if (Peek().kind != Tok::Ident || Is_Keyword(Peek().text))
             Fail(Peek(), what);
         return Take();
     }
     // Units, senders and receivers repeat through a file: one string each, shared.
-    QString Shared_Text(const Token& t)
+    QString Shared_Text(QStringView t)
     {
-        if (t.text.isEmpty())
+        if (t.isEmpty())
             return QString();
-        const auto it = m_shared.constFind(t.text);
+        if (t == m_shared_last)
+            return m_shared_last;
+        const auto it = m_shared.constFind(t);
         if (it != m_shared.cend())
-            return *it;
-        const QString text = t.text.toString();
-        m_shared.insert(t.text, text);
-        return text;
+            return m_shared_last = *it;
+        m_shared_last = t.toString();
+        m_shared.insert(t, m_shared_last);
+        return m_shared_last;
     }
     qint64 Integer(const QString& what)
     {
         const Token t = Expect(Tok::Number, what);
-        const Latin1_Number b(t.text);
-        const char* p = b.data();
-        const char* end = p + b.size();
-        if (p < end && *p == '+')
-            ++p;
         qint64 v = 0;
-        const auto [stop, ec] = std::from_chars(p, end, v);
-        if (ec != std::errc() || stop != end)
+        if (!Read_Integer(t.text, v))
             Fail(t, what);
         return v;
     }
@@ -473,17 +709,10 @@ private:
     {
         const Token t = Expect(Tok::Number, what);
         double v = 0;
-        if (Plain_Decimal(t.text, v))
-            return v;
-        const Latin1_Number b(t.text);
-        const char* p = b.data();
-        const char* end = p + b.size();
-        if (p < end && *p == '+')
-            ++p;
-        const auto [stop, ec] = std::from_chars(p, end, v, std::chars_format::general);
-        if (stop != end || (ec != std::errc() && ec != std::errc::result_out_of_range))
+        const Real_Read r = Read_Real(t.text, v);
+        if (r == Real_Read::Unreadable)
             Fail(t, what);
-        if (ec == std::errc::result_out_of_range) {
+        if (r == Real_Read::Beyond_Range) {
             // Other tools read such a bound as unbounded; refusing the file would lose it all.
             const qsizetype e = t.text.indexOf(QLatin1Char('e'), 0, Qt::CaseInsensitive);
             const bool tooLarge = e < 0 || !t.text.mid(e + 1).startsWith(QLatin1Char('-'));
@@ -542,7 +771,7 @@ private:
     void Nodes()
     {
         Expect_Punct(':');
-        while (Peek().kind == Tok::Ident && !Keywords().contains(Peek().text))
+        while (Peek().kind == Tok::Ident && !Is_Keyword(Peek().text))
             m_out.nodes << Text(Take());
     }
 
@@ -558,21 +787,29 @@ private:
         if (size < 0 || size > 0xFFFF)
             Fail(sizeTok, QStringLiteral("the message size in bytes"));
         m.size = int(size);
-        m.sender = Shared_Text(Take_Name(QStringLiteral("the sending node")));
+        m.sender = Shared_Text(Take_Name(QStringLiteral("the sending node")).text);
+        // Messages of a file mostly have alike numbers of signals.
+        if (m_signals_before > 0)
+            m.signal_list.reserve(m_signals_before);
         while (Peek().kind == Tok::Ident && Peek().text == QLatin1String("SG_")) {
+            if (m_quick && Quick_Signals(m))
+                continue;
             Take();
-            m.signal_list << Signal();
+            Signal(m.signal_list.emplace_back());
         }
+        // A message with fewer signals than the one before keeps no room it does not use.
+        if (m.signal_list.size() < m_signals_before)
+            m.signal_list.squeeze();
+        m_signals_before = m.signal_list.size();
         m_index.insert(m.id, int(m_out.messages.size()));
         m_out.messages << std::move(m);
     }
 
-    Dbc_Signal Signal()
+    void Signal(Dbc_Signal& s)
     {
-        Dbc_Signal s;
         s.name = Name(QStringLiteral("the signal name"));
         if (Peek().kind == Tok::Ident)
-            s.multiplex = Shared_Text(Take());
+            s.multiplex = Shared_Text(Take().text);
         Expect_Punct(':');
         s.start = int(Integer(QStringLiteral("the start bit")));
         Expect_Punct('|');
@@ -597,15 +834,116 @@ private:
         Expect_Punct('|');
         s.maximum = Real(QStringLiteral("the maximum"));
         Expect_Punct(']');
-        s.unit = Shared_Text(Expect(Tok::String, QStringLiteral("the unit in quotes")));
-        if (Peek().kind == Tok::Ident && !Keywords().contains(Peek().text)) {
-            s.receivers << Shared_Text(Take());
+        s.unit = Shared_Text(Expect(Tok::String, QStringLiteral("the unit in quotes")).text);
+        if (Peek().kind == Tok::Ident && !Is_Keyword(Peek().text)) {
+            s.receivers << Shared_Text(Take().text);
             while (Is_Punct(Peek(), ',')) {
                 Take();
-                s.receivers << Shared_Text(Take_Name(QStringLiteral("a receiving node")));
+                s.receivers << Shared_Text(Take_Name(QStringLiteral("a receiving node")).text);
             }
         }
-        return s;
+    }
+
+    // The signals from the SG_ to take on, read straight from the text as long as they are
+    // written as nearly every file writes them: ASCII names and numbers with blanks between, a
+    // unit without an escape or a line break, numbers in range, receivers. They are what
+    // Signal() makes of the tokens. False when not even the first is: then the tokens decide,
+    // errors and notes included.
+    bool Quick_Signals(Dbc_Message& m)
+    {
+        const Token& sg = Peek();
+        Quick_Scan q{m_lexer.Data(), m_lexer.Size(),
+                     sg.text.utf16() + sg.text.size() - m_lexer.Data(), sg.line};
+        qsizetype end = -1;
+        int endLine = 0;
+        for (;;) {
+            Dbc_Signal& s = m.signal_list.emplace_back();
+            if (!Quick_Signal(q, s)) {
+                m.signal_list.removeLast();
+                break;
+            }
+            end = q.p;
+            endLine = q.line;
+            if (!q.Keyword(u"SG_"))
+                break;
+        }
+        if (end < 0)
+            return false;
+        m_lexer.Seek(end, endLine);
+        m_cur = m_lexer.Next();
+        m_next = m_cur.kind == Tok::End ? m_cur : m_lexer.Next();
+        return true;
+    }
+
+    // One signal after its SG_ for Quick_Signals, `q` left after its last token; `s` is changed
+    // only when it is read.
+    bool Quick_Signal(Quick_Scan& q, Dbc_Signal& s)
+    {
+        QStringView name, multiplex, unit;
+        qint64 start = 0, length = 0, order = 0;
+        double factor = 0, offset = 0, minimum = 0, maximum = 0;
+        if (!q.Ident(name) || Is_Keyword(name) || !q.Blanks() || q.p >= q.n)
+            return false;
+        if (q.d[q.p] != u':' && !q.Ident(multiplex))
+            return false;
+        if (!q.Punct(u':') || !q.Integer(start) || !q.Punct(u'|') || !q.Integer(length) ||
+            !q.Punct(u'@') || !q.Integer(order) || (order != 0 && order != 1))
+            return false;
+        bool isSigned = false;
+        if (!q.Sign(isSigned) || !q.Punct(u'(') || !q.Real(factor) || !q.Punct(u',') ||
+            !q.Real(offset) || !q.Punct(u')') || !q.Punct(u'[') || !q.Real(minimum) ||
+            !q.Punct(u'|') || !q.Real(maximum) || !q.Punct(u']') || !q.Quoted(unit))
+            return false;
+        // The receivers, up to the first token that is no comma.
+        QVarLengthArray<QStringView, 4> receivers;
+        qsizetype end = 0;
+        int endLine = 0;
+        for (;;) {
+            QStringView r;
+            if (!q.Ident(r) || Is_Keyword(r))
+                return false;
+            receivers.append(r);
+            end = q.p;
+            endLine = q.line;
+            if (!q.Blanks())
+                return false;
+            if (q.p >= q.n || q.d[q.p] != u',') {
+                if (q.p < q.n && q.d[q.p] == u'/') // perhaps a comment, and a comma after it
+                    return false;
+                break;
+            }
+            ++q.p;
+        }
+        q.p = end;
+        q.line = endLine;
+
+        s.name = name.toString();
+        s.multiplex = Shared_Text(multiplex);
+        s.start = int(start);
+        s.length = int(length);
+        s.little_endian = order == 1;
+        s.is_signed = isSigned;
+        s.factor = factor;
+        s.offset = offset;
+        s.minimum = minimum;
+        s.maximum = maximum;
+        // Signals mostly have the unit and the receivers of the signal before.
+        const auto same = [](QStringView a, QStringView b) {
+            return a.size() == b.size() &&
+                   (a.isEmpty() ||
+                    std::memcmp(a.data(), b.data(), size_t(a.size()) * sizeof(QChar)) == 0);
+        };
+        if (!same(unit, m_unit))
+            m_unit = Shared_Text(unit);
+        s.unit = m_unit;
+        if (!std::equal(receivers.cbegin(), receivers.cend(), m_receivers.cbegin(),
+                        m_receivers.cend(), same)) {
+            m_receivers.clear();
+            for (const QStringView r : receivers)
+                m_receivers << Shared_Text(r);
+        }
+        s.receivers = m_receivers;
+        return true;
     }
 
     Dbc_Message* Message_Of(quint32 id)
@@ -613,7 +951,7 @@ private:
         const auto it = m_index.constFind(id);
         return it == m_index.cend() ? nullptr : &m_out.messages[*it];
     }
-    Dbc_Signal* Signal_Of(quint32 id, const QString& name)
+    Dbc_Signal* Signal_Of(quint32 id, QStringView name)
     {
         if (Dbc_Message* m = Message_Of(id))
             for (Dbc_Signal& s : m->signal_list)
@@ -627,8 +965,9 @@ private:
         if (Peek().kind == Tok::String) {
             Take();
         } else {
-            const QStringView object =
-                Expect(Tok::Ident, QStringLiteral("BU_, BO_, SG_, EV_ or a quoted text")).text;
+            const Token objectToken =
+                Expect(Tok::Ident, QStringLiteral("BU_, BO_, SG_, EV_ or a quoted text"));
+            const QStringView object = objectToken.text;
             if (object == QLatin1String("BO_")) {
                 const quint32 id = Message_Id();
                 const QString text =
@@ -637,7 +976,7 @@ private:
                     m->comment = text;
             } else if (object == QLatin1String("SG_")) {
                 const quint32 id = Message_Id();
-                const QString name = Name(QStringLiteral("the signal name"));
+                const QStringView name = Take_Name(QStringLiteral("the signal name")).text;
                 const QString text =
                     Text(Expect(Tok::String, QStringLiteral("the comment in quotes")));
                 if (Dbc_Signal* s = Signal_Of(id, name))
@@ -646,7 +985,7 @@ private:
                 Name(QStringLiteral("a name"));
                 Expect(Tok::String, QStringLiteral("the comment in quotes"));
             } else {
-                Fail(m_prev, QStringLiteral("BU_, BO_, SG_, EV_ or a quoted text"));
+                Fail(objectToken, QStringLiteral("BU_, BO_, SG_, EV_ or a quoted text"));
             }
         }
         Expect_Punct(';');
@@ -706,16 +1045,17 @@ private:
         std::optional<quint32> message;
         Dbc_Signal* signal = nullptr;
         if (Peek().kind == Tok::Ident) {
-            const QStringView object = Take().text;
+            const Token objectToken = Take();
+            const QStringView object = objectToken.text;
             if (object == QLatin1String("BO_")) {
                 message = Message_Id();
             } else if (object == QLatin1String("SG_")) {
                 const quint32 id = Message_Id();
-                signal = Signal_Of(id, Name(QStringLiteral("the signal name")));
+                signal = Signal_Of(id, Take_Name(QStringLiteral("the signal name")).text);
             } else if (object == QLatin1String("BU_") || object == QLatin1String("EV_")) {
                 Name(QStringLiteral("a name"));
             } else {
-                Fail(m_prev, QStringLiteral("BU_, BO_, SG_ or EV_"));
+                Fail(objectToken, QStringLiteral("BU_, BO_, SG_ or EV_"));
             }
         }
         const QString value = Value();
@@ -734,7 +1074,7 @@ private:
         Dbc_Signal* s = nullptr;
         if (Peek().kind == Tok::Number) {
             const quint32 id = Message_Id();
-            s = Signal_Of(id, Name(QStringLiteral("the signal name")));
+            s = Signal_Of(id, Take_Name(QStringLiteral("the signal name")).text);
         } else {
             Name(QStringLiteral("a message identifier or a variable name"));
         }
@@ -797,7 +1137,7 @@ private:
     void Signal_Value_Type()
     {
         const quint32 id = Message_Id();
-        const QString name = Name(QStringLiteral("the signal name"));
+        const QStringView name = Take_Name(QStringLiteral("the signal name")).text;
         if (Is_Punct(Peek(), ':'))
             Take();
         const Token at = Peek();
@@ -822,7 +1162,7 @@ private:
     void Multiplex_Values()
     {
         const quint32 id = Message_Id();
-        const QString name = Name(QStringLiteral("the signal name"));
+        const QStringView name = Take_Name(QStringLiteral("the signal name")).text;
         Dbc_Mux_Condition c;
         c.switch_name = Name(QStringLiteral("the multiplexer's name"));
         for (;;) {
@@ -866,12 +1206,17 @@ private:
     }
 
     Lexer& m_lexer;
-    Token m_prev, m_cur, m_next; // the token taken last, the one to take, the one after
+    Token m_cur, m_next; // the token to take and the one after
     QString m_file;
     Dbc_File m_out;
     QHash<quint32, int> m_index;
     QMap<QString, Attribute_Def> m_defs;
     QHash<QStringView, QString> m_shared; // the views live as long as the tokens
+    QString m_shared_last;                // the one Shared_Text gave last
+    QString m_unit;                       // of the last signal read straight from the text
+    QStringList m_receivers;              // of the same
+    qsizetype m_signals_before = 0;       // in the message before
+    bool m_quick;
 };
 
 constexpr quint32 Extended_Flag = 0x80000000u;
@@ -885,11 +1230,11 @@ QString Hex(quint32 v, int digits)
 
 } // namespace
 
-Dbc_File Parse_Dbc(const QByteArray& bytes, const QString& fileName)
+Dbc_File Parse_Dbc(const QByteArray& bytes, const QString& fileName, Dbc_Reading reading)
 {
     const QString text = Decode_Text_File(bytes);
     Lexer lexer(text, fileName);
-    return Parser(lexer, fileName).Parse();
+    return Parser(lexer, fileName, reading).Parse();
 }
 
 Dbc_File Read_Dbc_File(const QString& path)
@@ -1017,7 +1362,7 @@ Dbc_Mapping Map_Dbc_Messages(const Dbc_File& file, const Dbc_Choice& choice)
             rowOf.insert(Key{j.data_page, int(j.pgn), sa},
                          int(choice.existing.size()) + out.rows_taken);
         }
-        out.rows << row;
+        out.rows << std::move(row);
     }
     if (overflow && !choice.names.isEmpty()) {
         QString text = QStringLiteral("the chosen messages need %1 rows and %2 bytes; the table "

@@ -21,6 +21,7 @@ enum class Dbc_Value_Type { Integer = 0, Float32 = 1, Float64 = 2 };
 struct Dbc_Mux_Condition {
     QString switch_name;
     QList<std::pair<quint64, quint64>> ranges; // inclusive
+    bool operator==(const Dbc_Mux_Condition&) const = default;
 };
 // These structures hold Qt's containers and plain values only: a list moves them as bytes.
 Q_DECLARE_TYPEINFO(Dbc_Mux_Condition, Q_RELOCATABLE_TYPE);
@@ -40,6 +41,7 @@ struct Dbc_Signal {
     Dbc_Value_Type value_type = Dbc_Value_Type::Integer;
     QList<Dbc_Mux_Condition> mux_conditions; // one per switch it depends on
     QMap<QString, QString> attributes; // BA_ values given to the signal (SPN)
+    bool operator==(const Dbc_Signal&) const = default;
 };
 Q_DECLARE_TYPEINFO(Dbc_Signal, Q_RELOCATABLE_TYPE);
 
@@ -53,6 +55,7 @@ struct Dbc_Message {
     QString comment;
     QMap<QString, QString> attributes; // BA_ values, enumerations by their name
     int line = 0;
+    bool operator==(const Dbc_Message&) const = default;
 };
 Q_DECLARE_TYPEINFO(Dbc_Message, Q_RELOCATABLE_TYPE);
 
@@ -64,13 +67,18 @@ struct Dbc_File {
     // What was read otherwise than written: "<file>, line <N>: <what>", e.g. a number beyond
     // the range of a double, read as infinity.
     QStringList notes;
+    bool operator==(const Dbc_File&) const = default;
 };
 
 // Throws App_Error "<file>, line <N>: expected <what>, found <token>" for a file it cannot read.
 // Takes UTF-8 (with or without a BOM) or Windows-1252, CR LF or LF. Numbers are read as the C
 // locale writes them whatever the system's; one beyond the range of a double is read as
 // infinity (or zero, when too small) and noted.
-Dbc_File Parse_Dbc(const QByteArray& bytes, const QString& fileName);
+// Tokens_Only reads every signal token by token, which the quick reading of the common form
+// must equal; for the tests and the fuzzer.
+enum class Dbc_Reading { Quick, Tokens_Only };
+Dbc_File Parse_Dbc(const QByteArray& bytes, const QString& fileName,
+                   Dbc_Reading reading = Dbc_Reading::Quick);
 // Also throws App_Error naming the file when it cannot be opened.
 Dbc_File Read_Dbc_File(const QString& path);
 

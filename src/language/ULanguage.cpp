@@ -736,11 +736,13 @@ QString Decode_Lng_Bytes(const QByteArray& bytes)
         if (!utf8.hasError())
             return text;
     }
-    QString out;
-    out.reserve(bytes.size());
+    // One character per byte, written in place: a call per character cost more than the rest
+    // of reading a DBC file.
+    QString out(bytes.size(), Qt::Uninitialized);
+    char16_t* o = reinterpret_cast<char16_t*>(out.data());
     for (char ch : bytes) {
         const auto b = static_cast<unsigned char>(ch);
-        out.append(QChar(b >= 0x80 && b < 0xA0 ? Cp1252_High[b - 0x80] : char16_t(b)));
+        *o++ = b >= 0x80 && b < 0xA0 ? Cp1252_High[b - 0x80] : char16_t(b);
     }
     return out;
 }

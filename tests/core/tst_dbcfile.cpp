@@ -52,6 +52,73 @@ QString Error_Of(const QByteArray& dbc)
     return {};
 }
 
+QString Text_Of(const QString& t)
+{
+    return t.isNull() ? QStringLiteral("<null>") : QLatin1Char('"') + t + QLatin1Char('"');
+}
+
+QString Bits(double v)
+{
+    quint64 b = 0;
+    std::memcpy(&b, &v, sizeof b);
+    return QString::number(b, 16);
+}
+
+// Everything a reading gives, doubles to the bit and null texts told from empty ones, or its
+// error, as text: two readings of one file compare, and a difference shows where it is.
+QString Reading(const QByteArray& dbc, Dbc_Reading how)
+{
+    Dbc_File f;
+    try {
+        f = Parse_Dbc(dbc, QStringLiteral("x.dbc"), how);
+    } catch (const App_Error& e) {
+        return QStringLiteral("error: ") + e.text();
+    }
+    const auto list = [](const QStringList& l) {
+        QStringList q;
+        for (const QString& t : l)
+            q << Text_Of(t);
+        return q.join(QLatin1Char(','));
+    };
+    const auto map = [](const auto& m) {
+        QStringList q;
+        for (auto it = m.cbegin(); it != m.cend(); ++it)
+            q << QStringLiteral("%1=%2").arg(it.key()).arg(Text_Of(it.value()));
+        return q.join(QLatin1Char(','));
+    };
+    QStringList out{Text_Of(f.version), list(f.nodes), list(f.notes)};
+    for (auto it = f.value_tables.cbegin(); it != f.value_tables.cend(); ++it)
+        out << it.key() + QLatin1Char(' ') + map(*it);
+    for (const Dbc_Message& m : f.messages) {
+        out << QStringLiteral("BO_ %1 %2 %3 %4 [%5] %6 {%7} line %8")
+                   .arg(m.id)
+                   .arg(Text_Of(m.name))
+                   .arg(m.size)
+                   .arg(Text_Of(m.sender), list(m.transmitters), Text_Of(m.comment),
+                        map(m.attributes))
+                   .arg(m.line);
+        for (const Dbc_Signal& s : m.signal_list) {
+            QString line = QStringLiteral(" SG_ %1 %2 %3|%4 %5%6 %7 %8 %9")
+                               .arg(Text_Of(s.name), Text_Of(s.multiplex))
+                               .arg(s.start)
+                               .arg(s.length)
+                               .arg(s.little_endian)
+                               .arg(s.is_signed)
+                               .arg(Bits(s.factor), Bits(s.offset), Bits(s.minimum));
+            line += QStringLiteral(" %1 %2 [%3] %4 {%5} %6 {%7}")
+                        .arg(Bits(s.maximum), Text_Of(s.unit), list(s.receivers),
+                             Text_Of(s.comment), map(s.values))
+                        .arg(int(s.value_type))
+                        .arg(map(s.attributes));
+            for (const Dbc_Mux_Condition& c : s.mux_conditions)
+                for (const auto& [from, to] : c.ranges)
+                    line += QStringLiteral(" %1:%2-%3").arg(c.switch_name).arg(from).arg(to);
+            out << line;
+        }
+    }
+    return out.join(QLatin1Char('\n'));
+}
+
 } // namespace
 
 class tst_dbcfile final : public QObject {
@@ -328,6 +395,173 @@ private Q_SLOTS:
             QVERIFY2(std::memcmp(&got, &expected, sizeof got) == 0,
                      qPrintable(texts[i] + QStringLiteral(" read as ") +
                                 QString::number(got, 'g', 17)));
+        }
+    }
+
+    // Signals written the common way are read straight from the text, the rest token by token:
+    // both readings give the same for every form, errors, notes and line numbers included.
+    void quickReadingAsTokens_data()
+    {
+        QTest::addColumn<QByteArray>("dbc");
+        const QByteArray bo = "VERSION \"\"\nBO_ 2364540158 EEC1: 8 Engine\n";
+        const QByteArray tail = "\n SG_ Last : 56|8@1+ (1,0) [0|255] \"\" X\n"
+                                "CM_ SG_ 2364540158 Last \"last\";\nBO_ 1 N: 8 A\n";
+        const auto row = [&](const char* name, const QByteArray& signal) {
+            QTest::newRow(name) << bo + signal + tail;
+        };
+        row("common", " SG_ S : 0|16@1+ (0.125,-40.5) [-40.5|8151.375] \"km/h\" Vector__XXX");
+        row("no blanks", " SG_ S:0|8@1-(1,0)[0|1]\"\" X");
+        row("tabs, CR LF, a lone CR", "\tSG_\tS\t:\t0|8@1+\t(1,0)\t[0|1]\t\"u\"\tX\r\n\tSG_ T : "
+                                      "8|8@0- (1,0) [0|1] \"u\" X\r");
+        row("multiplexers", " SG_ Sw M : 0|8@1+ (1,0) [0|3] \"\" X\n SG_ A m0 : 8|8@1+ (1,0) [0|1] "
+                            "\"\" X\n SG_ B m12M : 16|8@1+ (1,0) [0|1] \"\" X");
+        row("keyword as multiplexer", " SG_ S BO_ : 0|8@1+ (1,0) [0|1] \"\" X");
+        row("receivers, the last on the next line", " SG_ S : 0|8@1+ (1,0) [0|1] \"\" A,B, C\n , "
+                                                    "D\n SG_ T : 8|8@1+ (1,0) [0|1] \"\" A,B,C");
+        row("comment between receivers", " SG_ S : 0|8@1+ (1,0) [0|1] \"\" A // one\n, B");
+        row("comment inside", " SG_ S : 0|8@1+ // the sign\n (1,0) [0|1] \"\" X");
+        row("slash after the receivers", " SG_ S : 0|8@1+ (1,0) [0|1] \"\" X /");
+        row("no receiver", " SG_ S : 0|8@1+ (1,0) [0|1] \"\"\n SG_ T : 8|8@1+ (1,0) [0|1] \"\" X");
+        row("keyword after a comma", " SG_ S : 0|8@1+ (1,0) [0|1] \"\" X, BO_");
+        row("keywords as prefixes of names",
+            " SG_ BO_X : 0|8@1+ (1,0) [0|1] \"\" SG_X\n SG_ SG_MUL_VALX_ : 8|8@1+ (1,0) [0|1] "
+            "\"\" VERSIONS\n SG_ SG_MUL_VAL_X : 16|8@1+ (1,0) [0|1] \"\" FILTER_");
+        row("keyword as name", " SG_ SG_MUL_VAL_ : 0|8@1+ (1,0) [0|1] \"\" X");
+        row("keyword as receiver", " SG_ S : 0|8@1+ (1,0) [0|1] \"\" VERSION");
+        row("SG_ run into a name",
+            " SG_ S : 0|8@1+ (1,0) [0|1] \"\" X\n SG_X : 8|8@1+ (1,0) [0|1] \"\" X");
+        row("SG_ run into a letter beyond ASCII",
+            " SG_ S : 0|8@1+ (1,0) [0|1] \"\" X\n SG_\xc3\xa9 : 8|8@1+ (1,0) [0|1] \"\" X");
+        row("UTF-8 names and unit", " SG_ Drehzahl_\xc3\xbc : 0|8@1+ (1,0) [0|1] \"\xc2\xb0"
+                                    "C\" Getriebe_\xc3\xb6");
+        row("Windows-1252 names and unit", " SG_ Drehzahl_\xfc : 0|8@1+ (1,0) [0|1] \"\xb0"
+                                           "C\" Getriebe_\xf6");
+        row("letter beyond ASCII after a name",
+            " SG_ S\xc3\xa9 : 0|8@1+ (1,0) [0|1] \"\" X\xc3\xa9");
+        row("character beyond the first plane in a name",
+            " SG_ S\xf0\x9f\x98\x80 : 0|8@1+ (1,0) [0|1] \"\" X");
+        row("no-break and em spaces as blanks", " SG_ S :\xc2\xa0"
+                                                "0|8@1+ (1,0)\xe2\x80\x83[0|1] \"\" X");
+        row("Arabic-Indic digit after a number", " SG_ S : 0|8\xd9\xa3@1+ (1,0) [0|1] \"\" X");
+        row("Arabic-Indic digit after an exponent", " SG_ S : 0|8@1+ (1e\xd9\xa3,0) [0|1] \"\" X");
+        row("Arabic-Indic digit after a sign", " SG_ S : 0|8@1+\xd9\xa3 (1,0) [0|1] \"\" X");
+        row("escaped quote in the unit", " SG_ S : 0|8@1+ (1,0) [0|1] \"a\\\"b\" X");
+        row("backslash in the unit", " SG_ S : 0|8@1+ (1,0) [0|1] \"a\\b\" X");
+        row("line break in the unit", " SG_ S : 0|8@1+ (1,0) [0|1] \"a\nb\" X");
+        row("CR LF in the unit", " SG_ S : 0|8@1+ (1,0) [0|1] \"a\r\nb\" X");
+        row("numbers as written", " SG_ A : 0|8@1+ (1.,.5) [-.5|+2.5] \"\" X\n SG_ B : 8|8@1+ "
+                                  "(-0,1e3) [1E+3|1e-05] \"\" X\n"
+                                  " SG_ C : 16|8@1+ (-1.5E-7,0.000) [007.50|-0.0] \"\" X");
+        row("edges of a double",
+            " SG_ S : 0|8@1+ (4.9e-324,1.7976931348623157e308) [-1.7976931348623157e308|2e308] "
+            "\"\" X");
+        row("beyond a double, every bound",
+            " SG_ S : 0|8@1- (1E-400,-1E+400) [-2e999|1e400] \"\" X");
+        row("limits of a plain decimal",
+            " SG_ S : 0|8@1+ (9007199254740993,9007199254740992) [0.0000000000000000000001|"
+            "0.00000000000000000000001] \"\" X\n SG_ T : 8|8@1+ (1234567890123456789,"
+            "12345678901234567890) [1.234567890123456789|-12345678901234567890.5] \"\" X");
+        row("integers with a sign or zeros", " SG_ S : +0|008@01+ (1,0) [0|1] \"\" X\n"
+                                             " SG_ T : -1|+8@1+ (1,0) [0|1] \"\" X");
+        row("integers beyond an int",
+            " SG_ S : 4294967297|99999999999999999@1+ (1,0) [0|1] \"\" X");
+        row("integer beyond 64 bits", " SG_ S : 99999999999999999999|8@1+ (1,0) [0|1] \"\" X");
+        row("integer with decimals", " SG_ S : 0|16.0@1+ (1,0) [0|1] \"\" X");
+        row("integer without its whole digits", " SG_ S : 0|.16@1+ (1,0) [0|1] \"\" X");
+        row("integer with an exponent", " SG_ S : 0|1e1@1+ (1,0) [0|1] \"\" X");
+        row("byte order 2", " SG_ S : 0|8@2+ (1,0) [0|1] \"\" X");
+        row("sign read as a number", " SG_ S : 0|8@1-5 (1,0) [0|1] \"\" X");
+        row("sign before a decimal point", " SG_ S : 0|8@1+.5 (1,0) [0|1] \"\" X");
+        row("sign apart", " SG_ S : 0|8@1 - (1,0) [0|1] \"\" X");
+        row("two decimal points", " SG_ S : 0|8@1+ (1.2.3,0) [0|1] \"\" X");
+        row("exponent without digits", " SG_ S : 0|8@1+ (1e,0) [0|1E+] \"\" X");
+        row("exponent twice", " SG_ S : 0|8@1+ (1e5e5,0) [0|1] \"\" X");
+        QTest::newRow("unit not closed")
+            << bo + " SG_ S : 0|8@1+ (1,0) [0|1] \"unit X\n SG_ T : 8|8@1+ (1,0) [0|1] X\n";
+        QTest::newRow("end of the file after the receiver")
+            << bo + " SG_ S : 0|8@1+ (1,0) [0|1] \"\" X, Y";
+        QTest::newRow("end of the file in a signal") << bo + " SG_ S : 0|8@1+ (1,";
+        QTest::newRow("BOM and CR LF")
+            << "\xef\xbb\xbf" + QByteArray(bo + " SG_ S : 0|8@1+ (1,0) [0|1] \"\xc2\xb0\" X" + tail)
+                                    .replace("\n", "\r\n");
+    }
+    void quickReadingAsTokens()
+    {
+        QFETCH(QByteArray, dbc);
+        QCOMPARE(Reading(dbc, Dbc_Reading::Quick), Reading(dbc, Dbc_Reading::Tokens_Only));
+    }
+
+    // The same for thousands of signals with pieces of the forms above put in, cut out or
+    // repeated at random places.
+    void quickReadingAsTokensMutated()
+    {
+        const QList<QByteArray> signalLines = {
+            " SG_ Speed : 0|16@1+ (0.125,-40.5) [-40.5|8151.375] \"km/h\" Vector__XXX",
+            " SG_ Mux m3M : 8|8@0- (1e-05,1E+3) [-1.5E-7|.5] \"\xc2\xb0"
+            "C\" A,B, C",
+            "\tSG_\tT\t:\t1|2@1-\t(+2.5,-0)\t[1.|-.5]\t\"%\"\tN1 ,N2",
+        };
+        const QList<QByteArray> pieces = {"\"",
+                                          "\\",
+                                          "\r\n",
+                                          "\n",
+                                          " ",
+                                          "\t",
+                                          "\xc3\xa9",
+                                          "\xe9",
+                                          "\xd9\xa3",
+                                          "\xc2\xa0",
+                                          "//",
+                                          "// c\n",
+                                          "SG_",
+                                          "BO_",
+                                          "SG_MUL_VAL_",
+                                          "VERSION",
+                                          "_X",
+                                          ",",
+                                          "+",
+                                          "-",
+                                          ".",
+                                          "e",
+                                          "E-",
+                                          "1e400",
+                                          "9007199254740993",
+                                          "12345678901234567890",
+                                          "0",
+                                          "7",
+                                          ":",
+                                          "|",
+                                          "@",
+                                          "(",
+                                          ")",
+                                          "[",
+                                          "]",
+                                          ";",
+                                          "\xf0\x9f\x98\x80",
+                                          "\xe2\x80\x83"};
+        QRandomGenerator r(2864);
+        for (int i = 0; i < 3000; ++i) {
+            QByteArray line = signalLines[r.bounded(int(signalLines.size()))];
+            for (int k = r.bounded(1, 4); k > 0; --k) {
+                const int at = r.bounded(int(line.size()) + 1);
+                switch (r.bounded(3)) {
+                case 0:
+                    line.insert(at, pieces[r.bounded(int(pieces.size()))]);
+                    break;
+                case 1:
+                    line.remove(at, r.bounded(1, 4));
+                    break;
+                default:
+                    line.insert(at, line.mid(r.bounded(int(line.size())), r.bounded(1, 9)));
+                }
+            }
+            const QByteArray dbc = "BO_ 1 M: 8 A\n" + line + "\n" + signalLines[0] + "\n" +
+                                   (i % 2 ? "CM_ BO_ 1 \"c\";\n" : "");
+            const QString quick = Reading(dbc, Dbc_Reading::Quick);
+            const QString tokens = Reading(dbc, Dbc_Reading::Tokens_Only);
+            if (quick != tokens)
+                QFAIL(qPrintable(QStringLiteral("%1\nquick:  %2\ntokens: %3")
+                                     .arg(QString::fromLatin1(dbc), quick, tokens)));
         }
     }
 
