@@ -505,13 +505,7 @@ Sx_Composer::Pass_Result Sx_Composer::Merge_Pass(Sx_Line_Reader& in, Sx_Line_Wri
             continue;
         if (length >= 2 && p[0] == 'S' && p[1] == '2') {
             quint32 address = 0;
-            bool hex = length >= 10;
-            for (int i = 4; hex && i < 10; ++i) {
-                const int digit = Hex_Value(p[i]);
-                hex = digit >= 0;
-                address = address * 16 + quint32(qMax(digit, 0));
-            }
-            if (!hex) {
+            if (length < 10 || !S2_Address(p + 4, address)) {
                 pass.unreadable = true;
                 break;
             }

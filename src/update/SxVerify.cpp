@@ -194,6 +194,20 @@ unsigned Sum_Bytes(const quint8* bytes, qsizetype count)
 
 } // namespace
 
+bool S2_Address(const char* digits, quint32& address)
+{
+    int value = 0, bad = 0;
+    for (int i = 0; i < 3; ++i) {
+        quint16 pair;
+        std::memcpy(&pair, digits + 2 * i, 2);
+        const int byte = Pairs_Table.value[qFromLittleEndian(pair)];
+        bad |= byte;
+        value = value << 8 | (byte & 0xFF);
+    }
+    address = quint32(value);
+    return bad >= 0;
+}
+
 qsizetype Decode_Hex_Pairs(const char* text, qsizetype count, quint8* bytes)
 {
 #ifdef __SSE2__
@@ -253,6 +267,8 @@ Record_Check::Record_Check(const Bank_Images& images)
         w.image = image.left(Bank_Size);
         w.content = QByteArray(Bank_Size, '\0');
         w.covered = QByteArray(Bank_Size, '\0');
+        m_windows_first = qMin(m_windows_first, w.first);
+        m_windows_end = qMax(m_windows_end, w.first + Bank_Size);
     }
 }
 
@@ -302,7 +318,9 @@ void Record_Check::Take(quint64 first, quint64 end, const quint8* data)
     // Records mostly follow each other: the run that the last one joined is tried first.
     auto next = m_runs.end();
     if (m_last != m_runs.end() && m_last->second == first) {
-        next = std::next(m_last);
+        // The last run is the usual one; the end is known without walking the tree.
+        if (m_last != std::prev(m_runs.end()))
+            next = std::next(m_last);
     } else {
         next = m_runs.upper_bound(first);
         if (next != m_runs.begin()) {
@@ -325,6 +343,8 @@ void Record_Check::Take(quint64 first, quint64 end, const quint8* data)
         m_runs.erase(next);
     }
 
+    if (end <= m_windows_first || first >= m_windows_end)
+        return;
     for (int i = 0; i < m_window_count; ++i) {
         Window& w = m_windows[size_t(i)];
         const quint64 from = qMax<quint64>(first, w.first);

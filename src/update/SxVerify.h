@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <array>
+#include <limits>
 #include <map>
 
 // What each bank window of a composed firmware must hold: the first Bank_Size bytes of the
@@ -19,6 +20,10 @@ using Bank_Images = std::array<QByteArray, Bank_Count>;
 // Returns the reason of the first failure ("line 12: wrong checksum"), empty when it passes.
 // Throws App_Error when the file cannot be read.
 QString Verify_Composed(const QString& path, const Bank_Images& images);
+
+// The address of an S2 record from its six digits (the characters after "S2" and the count);
+// false when one of them is no hexadecimal digit.
+bool S2_Address(const char* digits, quint32& address);
 
 // Decodes the leading pairs of hexadecimal digits (either case) of `text` into `bytes`, as
 // many as a vector unit takes at a time: the checks of a large firmware spend most of their
@@ -49,6 +54,9 @@ private:
     };
     std::array<Window, Bank_Count> m_windows;
     int m_window_count = 0;
+    // What all windows span, so that records outside them are passed over at once.
+    quint64 m_windows_first = std::numeric_limits<quint64>::max();
+    quint64 m_windows_end = 0;
     // Disjoint address runs, first -> one past the last, with touching runs joined.
     std::map<quint64, quint64> m_runs;
     std::map<quint64, quint64>::iterator m_last = m_runs.end();

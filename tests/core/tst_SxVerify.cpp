@@ -52,6 +52,22 @@ bool Passes_While_Written(const QByteArray& file, const Bank_Images& images)
     return check.Passed();
 }
 
+// A window's image in records of uneven lengths: one that ends at the window's first byte, one
+// of a single byte, and one that begins at the window's last byte; the first and the last reach
+// beyond the window.
+QByteArrayList Uneven_Window_Lines(const QByteArray& image, quint32 first)
+{
+    const QByteArray outside(8, '\x77');
+    QByteArrayList lines{S2_Line(first - 8, outside + image.left(1)),
+                         S2_Line(first + 1, image.mid(1, 8)), S2_Line(first + 9, image.mid(9, 1))};
+    qsizetype at = 10;
+    for (; at + 31 < Bank_Size; at += 31)
+        lines.append(S2_Line(first + quint32(at), image.mid(at, 31)));
+    lines.append(S2_Line(first + quint32(at), image.mid(at, Bank_Size - 1 - at)));
+    lines.append(S2_Line(first + Bank_Size - 1, image.mid(Bank_Size - 1, 1) + outside));
+    return lines;
+}
+
 QString Verified(const QByteArray& file, const Bank_Images& images)
 {
     // A fresh file each time: rewriting one in place makes some file systems wait for the disk.
@@ -93,6 +109,10 @@ void tst_SxVerify::verify_data()
                                 << QString();
     QTest::newRow("LF line ends and no-record lines")
         << QByteArray(Composed({head1, "a comment", "BANK1", "BANK2", s9}).replace("\r\n", "\n"))
+        << true << QString();
+    QTest::newRow("windows in records of uneven lengths, across their edges")
+        << Join_Lines(QByteArrayList{head1} + Uneven_Window_Lines(Image1, 0x388000) +
+                      Uneven_Window_Lines(Image2, 0x398000) + QByteArrayList{s9})
         << true << QString();
     QTest::newRow("windows unchecked")
         << Composed({head1, S2_Line(0x388000), s9}) << false << QString();
