@@ -172,6 +172,14 @@ struct Hex_Pairs {
 };
 constexpr Hex_Pairs Pairs_Table;
 
+// The byte that two characters read as, or -1.
+int Pair_Value(const char* two)
+{
+    quint16 pair;
+    std::memcpy(&pair, two, 2);
+    return Pairs_Table.value[qFromLittleEndian(pair)];
+}
+
 // The longest record: a byte count of 255 and the count byte itself.
 constexpr int Max_Record_Bytes = 256;
 
@@ -198,9 +206,7 @@ bool S2_Address(const char* digits, quint32& address)
 {
     int value = 0, bad = 0;
     for (int i = 0; i < 3; ++i) {
-        quint16 pair;
-        std::memcpy(&pair, digits + 2 * i, 2);
-        const int byte = Pairs_Table.value[qFromLittleEndian(pair)];
+        const int byte = Pair_Value(digits + 2 * i);
         bad |= byte;
         value = value << 8 | (byte & 0xFF);
     }
@@ -288,12 +294,9 @@ void Record_Check::Line(const char* text, qsizetype length)
     const qsizetype decoded = Decode_Hex_Pairs(p, count, bytes);
     if (decoded < 0)
         return Fail();
-    const qint16* pairs = Pairs_Table.value;
     int bad = 0;
     for (qsizetype i = decoded; i < count; ++i) {
-        quint16 pair;
-        std::memcpy(&pair, p + 2 * i, 2);
-        const int value = pairs[qFromLittleEndian(pair)];
+        const int value = Pair_Value(p + 2 * i);
         bad |= value;
         bytes[i] = quint8(value);
     }
